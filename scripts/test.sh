@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug build under AddressSanitizer and UBSan,
+# and runs every test without a display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOAMRIDGE_SANITIZE=ON >/dev/null
+cmake --build build/test
+unset DISPLAY
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+ctest --test-dir build/test --output-on-failure -j "$(nproc)"

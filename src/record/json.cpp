@@ -1,0 +1,247 @@
+#include "record/json.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace loamridge::json {
+
+namespace {
+
+constexpr double kInt64Lo = -9223372036854775808.0;
+constexpr double kInt64Hi = 9223372036854775808.0;
+
+std::int64_t truncate_real(double d) {
+  if (std::isnan(d)) return 0;
+  if (d <= kInt64Lo) return std::numeric_limits<std::int64_t>::min();
+  if (d >= kInt64Hi) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(d);
+}
+
+std::int64_t clamp_unsigned(std::uint64_t u) {
+  constexpr auto hi = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  return static_cast<std::int64_t>(std::min(u, hi));
+}
+
+// Reads a text as the number it spells, like a lenient scripting conversion: leading and
+// trailing blanks are allowed, anything else makes it 0.
+double number_from_text(const std::string& s) {
+  const char* begin = s.c_str();
+  while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') ++begin;
+  if (*begin == '\0') return 0.0;
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(begin, &end);
+  if (end == begin) return 0.0;
+  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+  if (*end != '\0') return 0.0;
+  return d;
+}
+
+void write_sorted(const Json& v, std::string& out) {
+  switch (v.type()) {
+    case Json::value_t::object: {
+      const auto& members = v.get_ref<const Json::object_t&>();
+      std::vector<const Json::object_t::value_type*> items;
+      items.reserve(members.size());
+      for (const auto& member : members) items.push_back(&member);
+      std::sort(items.begin(), items.end(),
+                [](const auto* a, const auto* b) { return a->first < b->first; });
+      out.push_back('{');
+      bool first = true;
+      for (const auto* item : items) {
+        if (!first) out.push_back(',');
+        first = false;
+        out += Json(item->first).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out.push_back(':');
+        write_sorted(item->second, out);
+      }
+      out.push_back('}');
+      break;
+    }
+    case Json::value_t::array: {
+      out.push_back('[');
+      bool first = true;
+      for (const auto& element : v) {
+        if (!first) out.push_back(',');
+        first = false;
+        write_sorted(element, out);
+      }
+      out.push_back(']');
+      break;
+    }
+    default:
+      out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+const Json& null_value() {
+  static const Json value;
+  return value;
+}
+
+const Json& empty_object() {
+  static const Json value = Json::object();
+  return value;
+}
+
+const Json& empty_array() {
+  static const Json value = Json::array();
+  return value;
+}
+
+const Json& at(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return null_value();
+  const auto it = obj.find(key);
+  return it == obj.end() ? null_value() : *it;
+}
+
+bool has(const Json& obj, std::string_view key) {
+  return obj.is_object() && obj.find(key) != obj.end();
+}
+
+std::optional<std::int64_t> as_whole(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_integer:
+      return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+      return clamp_unsigned(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+      return truncate_real(value.get<double>());
+    case Json::value_t::boolean:
+      return value.get<bool>() ? 1 : 0;
+    case Json::value_t::string:
+      return truncate_real(number_from_text(value.get_ref<const std::string&>()));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::int64_t whole_or(const Json& value, std::int64_t fallback) {
+  return as_whole(value).value_or(fallback);
+}
+
+std::optional<std::int64_t> strict_whole(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_integer:
+      return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: {
+      const auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+      return static_cast<std::int64_t>(u);
+    }
+    case Json::value_t::number_float: {
+      const double d = value.get<double>();
+      if (!std::isfinite(d) || std::trunc(d) != d || d < kInt64Lo || d >= kInt64Hi) return std::nullopt;
+      return static_cast<std::int64_t>(d);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<double> as_number(const Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  return value.get<double>();
+}
+
+std::string as_text(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::int64_t get_int(const Json& obj, std::string_view key, std::int64_t fallback) {
+  return whole_or(at(obj, key), fallback);
+}
+
+double get_num(const Json& obj, std::string_view key, double fallback) {
+  return as_number(at(obj, key)).value_or(fallback);
+}
+
+bool get_bool(const Json& obj, std::string_view key, bool fallback) {
+  const Json& v = at(obj, key);
+  return v.is_boolean() ? v.get<bool>() : fallback;
+}
+
+std::string get_str(const Json& obj, std::string_view key, std::string_view fallback) {
+  const Json& v = at(obj, key);
+  return v.is_string() ? v.get<std::string>() : std::string(fallback);
+}
+
+const Json& get_obj(const Json& obj, std::string_view key) {
+  const Json& v = at(obj, key);
+  return v.is_object() ? v : empty_object();
+}
+
+const Json& get_arr(const Json& obj, std::string_view key) {
+  const Json& v = at(obj, key);
+  return v.is_array() ? v : empty_array();
+}
+
+bool truthy(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::boolean:
+      return value.get<bool>();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      return value.get<double>() != 0.0;
+    case Json::value_t::string:
+      return !value.get_ref<const std::string&>().empty();
+    case Json::value_t::array:
+    case Json::value_t::object:
+      return !value.empty();
+    default:
+      return false;
+  }
+}
+
+Json& ensure_obj(Json& parent, std::string_view key) {
+  if (!parent.is_object()) parent = Json::object();
+  Json& v = parent[std::string(key)];
+  if (!v.is_object()) v = Json::object();
+  return v;
+}
+
+Json& ensure_arr(Json& parent, std::string_view key) {
+  if (!parent.is_object()) parent = Json::object();
+  Json& v = parent[std::string(key)];
+  if (!v.is_array()) v = Json::array();
+  return v;
+}
+
+std::string dump_sorted(const Json& value) {
+  std::string out;
+  write_sorted(value, out);
+  return out;
+}
+
+std::string dump_pretty(const Json& value) {
+  return value.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::optional<Json> parse(std::string_view text, ParseError* error) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    if (error) {
+      // The parser reports a byte offset; count the lines up to it.
+      const std::size_t upto = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+      error->line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + upto, '\n'));
+      std::string message = e.what();
+      if (const auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
+        message.erase(0, close + 2);
+      }
+      error->message = std::move(message);
+    }
+    return std::nullopt;
+  }
+}
+
+}  // namespace loamridge::json

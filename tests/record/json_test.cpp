@@ -1,0 +1,90 @@
+#include "record/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace loamridge {
+namespace {
+
+TEST(JsonReaders, WholeNumberLenientVersusStrict) {
+  struct Case {
+    Json value;
+    std::optional<std::int64_t> lenient;
+    std::optional<std::int64_t> strict;
+  };
+  const Case cases[] = {
+      {7, 7, 7},
+      {7.0, 7, 7},
+      {7.9, 7, std::nullopt},
+      {-7.9, -7, std::nullopt},
+      {"12", 12, std::nullopt},
+      {" 12.5 ", 12, std::nullopt},
+      {"twelve", 0, std::nullopt},
+      {"", 0, std::nullopt},
+      {true, 1, std::nullopt},
+      {nullptr, std::nullopt, std::nullopt},
+      {Json::array(), std::nullopt, std::nullopt},
+      {1e300, std::numeric_limits<std::int64_t>::max(), std::nullopt},
+      {std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::max(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json::as_whole(c.value), c.lenient) << c.value.dump();
+    EXPECT_EQ(json::strict_whole(c.value), c.strict) << c.value.dump();
+  }
+  EXPECT_EQ(json::strict_whole(Json::parse("NaN", nullptr, false)), std::nullopt);
+}
+
+TEST(JsonReaders, GettersNeverThrowOnWrongKinds) {
+  const Json obj = {{"n", "text"}, {"s", 5}, {"b", 1}, {"o", Json::array()}, {"a", Json::object()}};
+  EXPECT_EQ(json::get_num(obj, "n", 2.5), 2.5);
+  EXPECT_EQ(json::get_str(obj, "s", "dflt"), "dflt");
+  EXPECT_EQ(json::get_bool(obj, "b", true), true);
+  EXPECT_TRUE(json::get_obj(obj, "o").is_object());
+  EXPECT_TRUE(json::get_arr(obj, "a").is_array());
+  EXPECT_EQ(json::get_int(Json::array({1}), "x", 9), 9);
+  EXPECT_EQ(json::get_int(obj, "missing", -1), -1);
+  EXPECT_TRUE(json::at(Json(3), "x").is_null());
+}
+
+TEST(JsonReaders, AsText) {
+  EXPECT_EQ(json::as_text("abc"), "abc");
+  EXPECT_EQ(json::as_text(nullptr), "");
+  EXPECT_EQ(json::as_text(12), "12");
+  EXPECT_EQ(json::as_text(true), "true");
+}
+
+TEST(JsonWriters, SortedDumpIsCompactOrderedAndStable) {
+  Json value;
+  value["zeta"] = 1;
+  value["alpha"] = {{"b", 368.0}, {"a", 316.8}, {"B", "\xC3\xA9"}};
+  value["mid"] = Json::array({3, 2.5, nullptr});
+  const std::string text = json::dump_sorted(value);
+  EXPECT_EQ(text, R"({"alpha":{"B":"é","a":316.8,"b":368.0},"mid":[3,2.5,null],"zeta":1})");
+
+  // A whole number stays whole and a real stays real across a round trip.
+  const Json back = Json::parse(text);
+  EXPECT_TRUE(back["zeta"].is_number_integer());
+  EXPECT_TRUE(back["alpha"]["b"].is_number_float());
+  EXPECT_EQ(json::dump_sorted(back), text);
+}
+
+TEST(JsonParse, ReportsTheLineOfTheFault) {
+  json::ParseError error;
+  EXPECT_FALSE(json::parse("{\n  \"a\": 1,\n  \"b\": nope\n}", &error));
+  EXPECT_EQ(error.line, 3);
+  EXPECT_FALSE(error.message.empty());
+  EXPECT_EQ(error.message.find("[json.exception"), std::string::npos);
+  EXPECT_TRUE(json::parse("[1,2]").has_value());
+}
+
+TEST(JsonMutators, EnsureReplacesWrongKinds) {
+  Json parent = {{"x", 5}};
+  json::ensure_obj(parent, "x")["k"] = 1;
+  EXPECT_EQ(parent["x"], Json({{"k", 1}}));
+  json::ensure_arr(parent, "list").push_back(2);
+  EXPECT_EQ(parent["list"], Json::array({2}));
+}
+
+}  // namespace
+}  // namespace loamridge
