@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the regular content sections (items, crops, fish, forage, shops).
+"""Writes our twelve structured content sections.
+
+items, crops, fish, forage and shops are derived from the tables here;
+skills, mine, bundles, renovations, residents, verbs and social come from
+authored.py.
 
 Each topic is one small table below; the item rows of crops, seeds, fish and
 forage are derived from those tables so counts and cross-references hold by
@@ -14,6 +18,10 @@ Only the standard library is used.
 import json
 import os
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import authored  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -176,7 +184,7 @@ OTHER_ITEMS = [
 # Vendors. Seeds come from the store; prices follow the crop table.
 MARKET_WEEKS = {
     # week of the season -> (item, price, lot) rows for the Sunday market
-    1: [("seed_strawberry", 100, 1), ("egg", 70, 1), ("feed", 18, 5)],
+    1: [("seed_strawberry", 100, 1), ("egg", 70, 1), ("feed", 80, 5)],
     2: [("seed_potato", 45, 1), ("coal", 30, 1), ("jam_pot", 400, 1)],
     3: [("seed_melon", 75, 1), ("seed_cranberry", 220, 1), ("geode", 90, 1)],
     4: [("stone", 30, 10), ("wood", 30, 10), ("biscuitsnack", 80, 1)],
@@ -295,7 +303,7 @@ def build_shops():
         {
             "id": "biscuit",
             "name": "BISCUIT'S STORE",
-            "closedDays": ["wed"],
+            "closedDays": [],
             "openFrom": "09:00",
             "openTo": "17:00",
             "stock": store_stock,
@@ -305,7 +313,7 @@ def build_shops():
         {
             "id": "anvil",
             "name": "ANVIL'S SMITHY",
-            "closedDays": ["fri"],
+            "closedDays": [],
             "openFrom": "09:00",
             "openTo": "16:00",
             "stock": [
@@ -329,12 +337,12 @@ def build_shops():
         {
             "id": "maple",
             "name": "MAPLE'S WORKSHOP",
-            "closedDays": ["tue"],
+            "closedDays": [],
             "openFrom": "09:00",
             "openTo": "17:00",
             "stock": [
-                {"item": "wood", "price": 10, "qty": 5},
-                {"item": "stone", "price": 10, "qty": 5},
+                {"item": "wood", "price": 15, "qty": 5},
+                {"item": "stone", "price": 15, "qty": 5},
                 {"item": "scarecrow", "price": 120},
             ],
             "buysCategories": ["material"],
@@ -371,6 +379,7 @@ SECTIONS = {
     "forage": build_forage,
     "shops": build_shops,
 }
+SECTIONS.update(authored.SECTIONS)
 
 
 def render(value):
