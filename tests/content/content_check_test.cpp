@@ -521,6 +521,18 @@ void check_vendors(const ContentDb& db, ContentFaults& f) {
   }
   std::set<std::string> upgrades;
   for (const auto& v : rows_of(db, "shops", "vendors")) {
+    // A seed on sale in a season its crop cannot grow in is a trap for the player.
+    for (const auto& s : json::get_arr(v, "stock")) {
+      const auto& crop = db.crop_by_seed(json::get_str(s, "item"));
+      if (crop.empty()) continue;
+      const auto& sold = json::has(s, "seasons") ? json::get_arr(s, "seasons") : Json(SEASONS);
+      for (const auto& season : sold) {
+        if (!list_has(json::get_arr(crop, "seasons"), json::as_text(season))) {
+          f.add("shops", row_id(v), "vendors", "stock " + quoted(json::get_str(s, "item")) + " sold in " + json::as_text(season) +
+                                                  " when its crop cannot grow");
+        }
+      }
+    }
     for (const auto& u : json::get_arr(v, "upgrades")) {
       upgrades.insert(row_id(u));
       if (!json::has(u, "price")) f.add("shops", row_id(v), "vendors", "upgrade " + quoted(row_id(u)) + " has no price");
@@ -909,6 +921,8 @@ const std::vector<BrokenCase>& broken_cases() {
        "shops.json", "market"},
       {"GeodeServicePricedWrong", "vendors",
        [](ContentDb& db) { row_in(db.data["shops"]["vendors"], "anvil")["services"][0]["price"] = 30; }, "shops.json", "anvil"},
+      {"SeedSoldOutOfSeason", "vendors",
+       [](ContentDb& db) { row_in(db.data["shops"]["vendors"], "biscuit")["stock"][0].erase("seasons"); }, "shops.json", "biscuit"},
       {"StockResoldAtProfit", "vendors",
        [](ContentDb& db) { row_in(db.data["shops"]["vendors"], "maple")["stock"][0]["price"] = 1; }, "shops.json", "maple"},
       {"SeedNeverRepaid", "economy", [](ContentDb& db) { row_in(items(db), "melon")["sellPrice"] = 60; }, "crops.json", "melon"},

@@ -183,11 +183,20 @@ OTHER_ITEMS = [
 # ---------------------------------------------------------------------------
 # Vendors. Seeds come from the store; prices follow the crop table.
 MARKET_WEEKS = {
-    # week of the season -> (item, price, lot) rows for the Sunday market
-    1: [("seed_strawberry", 100, 1), ("egg", 70, 1), ("feed", 80, 5)],
-    2: [("seed_potato", 45, 1), ("coal", 30, 1), ("jam_pot", 400, 1)],
-    3: [("seed_melon", 75, 1), ("seed_cranberry", 220, 1), ("geode", 90, 1)],
-    4: [("stone", 30, 10), ("wood", 30, 10), ("biscuitsnack", 80, 1)],
+    # week of the season -> (item, price, lot, seasons or None for all) rows for the
+    # Sunday market; its seeds undercut the store a little.
+    1: [("egg", 70, 1, None), ("feed", 80, 5, None),
+        ("seed_strawberry", 90, 1, ["spring"]), ("seed_melon", 75, 1, ["summer"]),
+        ("seed_cranberry", 220, 1, ["fall"])],
+    2: [("coal", 30, 1, None), ("geode", 90, 1, None),
+        ("seed_potato", 45, 1, ["spring"]), ("seed_blueberry", 70, 1, ["summer"]),
+        ("seed_pumpkin", 90, 1, ["fall"]), ("bar_cu", 150, 1, ["winter"])],
+    3: [("jam_pot", 400, 1, None), ("biscuitsnack", 80, 1, None),
+        ("seed_radish", 35, 1, ["spring"]), ("seed_corn", 130, 1, ["summer"]),
+        ("seed_beet", 35, 1, ["fall"])],
+    4: [("wood", 30, 10, None), ("stone", 30, 10, None),
+        ("seed_pea_pod", 55, 1, ["spring"]), ("seed_tomato", 45, 1, ["summer"]),
+        ("seed_eggplant", 18, 1, ["fall"]), ("quality_sprinkler", 900, 1, ["winter"])],
 }
 
 UPGRADES_BISCUIT = [
@@ -206,8 +215,17 @@ def crop_seed_id(crop_id):
 
 
 def item_row(item_id, name, category, sell, extra=None):
+    # Every key a reader takes is written out, so a row reads the same with or
+    # without the code's defaults.
+    extra = dict(extra or {})
     row = {"id": item_id, "name": name, "category": category, "sellPrice": sell}
-    row.update(extra or {})
+    for key in ("dynamicPrice", "jamFormula"):
+        if key in extra:
+            row[key] = extra.pop(key)
+    row["notSellable"] = extra.pop("notSellable", False)
+    row["energy"] = extra.pop("energy", 0)
+    row["giftDefault"] = extra.pop("giftDefault", "neutral")
+    assert not extra, extra
     return row
 
 
@@ -293,10 +311,12 @@ def build_shops():
     ]
     market_stock = []
     for week in sorted(MARKET_WEEKS):
-        for item, price, lot in MARKET_WEEKS[week]:
+        for item, price, lot, seasons in MARKET_WEEKS[week]:
             row = {"item": item, "price": price}
             if lot > 1:
                 row["qty"] = lot
+            if seasons:
+                row["seasons"] = seasons
             row["week"] = week
             market_stock.append(row)
     vendors = [
@@ -361,7 +381,7 @@ def build_shops():
         },
         {
             "id": "market",
-            "name": "SUNDAY MARKET",
+            "name": "SHELTER MARKET",
             "openDays": ["sun"],
             "openFrom": "12:00",
             "openTo": "15:00",
