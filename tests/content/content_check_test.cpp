@@ -618,6 +618,16 @@ void check_residents(const ContentDb& db, ContentFaults& f) {
     if (!valid_dog_name(json::get_str(c, "defaultName"))) f.add("residents", row_id(c), "residents", "defaultName must be 1-20 letters, spaces, ' or -");
     if (json::has(c, "prop") && !PROPS.count(json::get_str(c, "prop"))) f.add("residents", row_id(c), "residents", "prop must be pup1-pup4");
   }
+  // An adopted dog hides the shelter pup of the same id; without one it would stand in two places.
+  if (!rows_of(db, "npcs", "scheduleActors").empty()) {
+    std::set<std::string> pups;
+    for (const auto& a : rows_of(db, "npcs", "scheduleActors")) {
+      if (json::get_bool(a, "ambient")) pups.insert(row_id(a));
+    }
+    for (const auto& c : rows_of(db, "residents", "candidates")) {
+      if (!pups.count(row_id(c))) f.add("residents", row_id(c), "residents", "no ambient shelter pup has this id");
+    }
+  }
   for (const auto& name : json::get_arr(json::get_obj(db.section("residents"), "meta"), "namePool")) {
     if (!valid_dog_name(json::as_text(name))) f.add("residents", "meta", "residents", "namePool holds " + name.dump());
   }
@@ -858,8 +868,8 @@ const std::vector<BrokenCase>& broken_cases() {
       {"ForageSellDrifts", "item row", [](ContentDb& db) { row_in(db.data["forage"]["items"], "morel")["sell"] = 1; },
        "forage.json", "morel"},
       {"ItemIdWithCapital", "safe id", [](ContentDb& db) { row_in(items(db), "holly")["id"] = "Holly"; }, "items.json", "Holly"},
-      {"DuplicateCandidate", "safe id", [](ContentDb& db) { db.data["residents"]["candidates"][1]["id"] = "scout"; },
-       "residents.json", "scout"},
+      {"DuplicateCandidate", "safe id", [](ContentDb& db) { db.data["residents"]["candidates"][1]["id"] = "clover"; },
+       "residents.json", "clover"},
       {"NoWinterPierFish", "fish coverage",
        [](ContentDb& db) {
          for (auto& fish : db.data["fish"]["fish"]) {
@@ -928,7 +938,16 @@ const std::vector<BrokenCase>& broken_cases() {
       {"SeedNeverRepaid", "economy", [](ContentDb& db) { row_in(items(db), "melon")["sellPrice"] = 60; }, "crops.json", "melon"},
       {"DogNameTooLong", "residents",
        [](ContentDb& db) { db.data["residents"]["candidates"][0]["defaultName"] = "Sir Wigglesworth Jr III"; },
-       "residents.json", "scout"},
+       "residents.json", "clover"},
+      {"CandidateWithoutShelterPup", "residents",
+       [](ContentDb& db) {
+         db.data["npcs"]["scheduleActors"] = Json::array();
+         for (const auto& c : db.data["residents"]["candidates"]) {
+           db.data["npcs"]["scheduleActors"].push_back({{"id", c["id"]}, {"kind", "pup"}, {"ambient", true}});
+         }
+         db.data["npcs"]["scheduleActors"][3]["ambient"] = false;
+       },
+       "residents.json", "juniper"},
       {"SchedulePointWithoutMap", "residents",
        [](ContentDb& db) { db.data["residents"]["farmSchedules"][0][1]["at"].erase("map"); }, "residents.json", "farmSchedules[0]"},
       {"SlotEndingBeforeItStarts", "times",

@@ -174,7 +174,7 @@ def build_bundles():
         {
             "id": "garden",
             "name": "Garden Wing",
-            "pup": "Clover",
+            "pup": "Rusty",
             "reward": {"flag": "greenhouse", "heartsAll": 50, "patron": "nana", "patronHearts": 150},
             "bundles": [
                 {"id": "spring_basket", "name": "Spring Basket",
@@ -193,7 +193,7 @@ def build_bundles():
         {
             "id": "creek",
             "name": "Creek Wing",
-            "pup": "Ripple",
+            "pup": "Juniper",
             "reward": {"flag": "bridge", "heartsAll": 50, "patron": "salty", "patronHearts": 150},
             "bundles": [
                 {"id": "creek_catch", "name": "Creek Catch",
@@ -212,7 +212,7 @@ def build_bundles():
         {
             "id": "quarry",
             "name": "Quarry Wing",
-            "pup": "Pebble",
+            "pup": "Pickle",
             "reward": {"flag": "minecart", "heartsAll": 50, "patron": "anvil", "patronHearts": 150},
             "bundles": [
                 # The mine reads this bundle's first need when it cracks geodes.
@@ -231,7 +231,7 @@ def build_bundles():
         {
             "id": "hearth",
             "name": "Hearth Wing",
-            "pup": "Ember",
+            "pup": "Toast",
             "reward": {"flag": "coop", "heartsAll": 50, "patron": "biscuit", "patronHearts": 150},
             "bundles": [
                 {"id": "pantry", "name": "Pantry Shelf",
@@ -257,7 +257,7 @@ def build_bundles():
             "beats": [
                 {"speaker": "nana", "text": "Look at it. Every wing lit, every bowl full."},
                 {"speaker": "bruno", "text": "The caseboard is quiet for once. Nobody is lost tonight."},
-                {"speaker": "biscuit", "text": "Clover, Ripple, Pebble and Ember all want to come home with you."},
+                {"speaker": "biscuit", "text": "Rusty, Juniper, Pickle and Toast all want to come home with you."},
                 {"speaker": "nana", "text": "This shelter stands because of you. Take this, and keep it by your door."},
                 {"speaker": "", "text": "The pups tumble out after you, tails going, all the way to the farm."},
             ],
@@ -280,16 +280,16 @@ def build_renovations():
 
 
 def build_residents():
+    # The same ids as the shelter's ambient pups, so an adopted dog leaves the shelter.
     candidates = [
-        {"id": "scout", "defaultName": "Scout", "requiresFlag": "", "prop": "pup1", "portrait": "garden"},
-        {"id": "tansy", "defaultName": "Tansy", "requiresFlag": "", "prop": "pup2", "portrait": "creek"},
-        {"id": "rusty", "defaultName": "Rusty", "requiresFlag": "", "prop": "pup3", "portrait": "quarry"},
-        {"id": "juno", "defaultName": "Juno", "requiresFlag": "renov_medical", "prop": "pup4",
+        {"id": "clover", "defaultName": "Clover", "requiresFlag": "", "prop": "pup1", "portrait": "garden"},
+        {"id": "mochi", "defaultName": "Mochi", "requiresFlag": "", "prop": "pup2", "portrait": "hearth"},
+        {"id": "rusty", "defaultName": "Rusty", "requiresFlag": "", "prop": "pup3", "portrait": "garden"},
+        {"id": "juniper", "defaultName": "Juniper", "requiresFlag": "", "prop": "pup4", "portrait": "creek"},
+        {"id": "pickle", "defaultName": "Pickle", "requiresFlag": "renov_medical", "prop": "pup1",
+         "portrait": "quarry"},
+        {"id": "toast", "defaultName": "Toast", "requiresFlag": "renov_annex", "prop": "pup2",
          "portrait": "hearth"},
-        {"id": "maddie", "defaultName": "Maddie", "requiresFlag": "renov_medical", "prop": "pup1",
-         "portrait": "creek"},
-        {"id": "bramble", "defaultName": "Bramble", "requiresFlag": "renov_annex", "prop": "pup2",
-         "portrait": "garden"},
     ]
 
     def point(x, y):
