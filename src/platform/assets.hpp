@@ -1,0 +1,47 @@
+// Pictures and other files from the read-only game data, by path under the data root
+// ("assets/art/prop.lamp.png"). Decoded pixels stay readable; everything is cached by name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/canvas.hpp"
+
+namespace loamridge {
+
+class AssetStore {
+ public:
+  virtual ~AssetStore() = default;
+  // Whether the file is there, without loading it.
+  virtual bool exists(const std::string& path) = 0;
+  // The decoded picture, or null when missing or unreadable. Cached, misses included.
+  virtual std::shared_ptr<const Image> image(const std::string& path) = 0;
+  // A texture over image(path), cached; null when the picture is missing.
+  TexturePtr texture(const std::string& path);
+  // The full file-system path of a data file (for fonts and sounds).
+  virtual std::string full_path(const std::string& path) const = 0;
+  void clear_cache() { _textures.clear(); }
+
+ private:
+  std::map<std::string, TexturePtr, std::less<>> _textures;
+};
+
+// Pictures held in memory, for tests and for art made in code.
+class MemoryAssetStore : public AssetStore {
+ public:
+  void add_image(const std::string& path, std::shared_ptr<Image> image) { _images[path] = std::move(image); }
+  void add_file(const std::string& path) { _files[path] = true; }
+  bool exists(const std::string& path) override { return _images.count(path) || _files.count(path); }
+  std::shared_ptr<const Image> image(const std::string& path) override {
+    auto it = _images.find(path);
+    return it == _images.end() ? nullptr : it->second;
+  }
+  std::string full_path(const std::string& path) const override { return path; }
+
+ private:
+  std::map<std::string, std::shared_ptr<Image>, std::less<>> _images;
+  std::map<std::string, bool, std::less<>> _files;
+};
+
+}  // namespace loamridge

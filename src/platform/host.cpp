@@ -1,0 +1,10 @@
+#include "platform/host.hpp"
+
+namespace loamridge {
+
+Host& null_host() {
+  static FakeHost host;
+  return host;
+}
+
+}  // namespace loamridge
