@@ -453,7 +453,39 @@ void check_mine(const ContentDb& db, ContentFaults& f) {
     if (!is_box(json::at(landmark, "bbox")) || json::get_str(landmark, "assetKey").empty()) {
       f.add("mine", id, "mine", "macroLandmark needs a bbox of four numbers and an assetKey");
     }
-    if (!is_box(json::at(json::get_obj(t, "modifierScene"), "region"))) f.add("mine", id, "mine", "modifierScene needs a region");
+    const auto& region = json::at(json::get_obj(t, "modifierScene"), "region");
+    if (!is_box(region)) {
+      f.add("mine", id, "mine", "modifierScene needs a region");
+      continue;
+    }
+    // Against the template map, when it is loaded: the scene hides the props under it.
+    const auto& map = db.map_by_id(id);
+    if (map.empty()) continue;
+    auto inside = [](const Json& box, std::int64_t x, std::int64_t y) {
+      const auto bx = json::whole_or(box[0], 0), by = json::whole_or(box[1], 0);
+      return x >= bx && y >= by && x < bx + json::whole_or(box[2], 0) && y < by + json::whole_or(box[3], 0);
+    };
+    for (const auto* box : {&json::at(landmark, "bbox"), &region}) {
+      if (!is_box(*box)) continue;
+      const auto w = json::get_int(map, "w", 0), h = json::get_int(map, "h", 0);
+      if (!inside(Json::array({0, 0, w, h}), json::whole_or((*box)[0], 0), json::whole_or((*box)[1], 0)) ||
+          !inside(Json::array({0, 0, w, h}), json::whole_or((*box)[0], 0) + json::whole_or((*box)[2], 0) - 1,
+                  json::whole_or((*box)[1], 0) + json::whole_or((*box)[3], 0) - 1)) {
+        f.add("mine", id, "mine", "a box reaches outside the template map");
+      }
+    }
+    const auto& anchors = json::get_obj(map, "anchors");
+    for (const char* name : {"entry", "exit", "up"}) {
+      const auto& a = json::get_obj(anchors, name);
+      if (!a.empty() && inside(region, json::get_int(a, "x", -1), json::get_int(a, "y", -1))) {
+        f.add("mine", id, "mine", std::string("the modifier scene covers the ") + name + " anchor");
+      }
+    }
+    for (const auto& d : json::get_arr(map, "decor")) {
+      if (json::get_str(d, "prop") == "strata_landmark" && inside(region, json::get_int(d, "x", -1), json::get_int(d, "y", -1))) {
+        f.add("mine", id, "mine", "the modifier scene hides the strata landmark");
+      }
+    }
   }
   std::set<std::string> modifiers;
   for (const auto& m : json::get_arr(mine, "modifiers")) {
@@ -925,6 +957,12 @@ const std::vector<BrokenCase>& broken_cases() {
       {"NeedOfUnknownCategory", "wings",
        [](ContentDb& db) { db.data["bundles"]["wings"][3]["bundles"][0]["needs"][2]["cat"] = "flowers"; }, "bundles.json", "pantry"},
       {"TemplateRowMissing", "mine", [](ContentDb& db) { db.data["mine"]["templates"].erase("mine_t7"); }, "mine.json", "mine_t7"},
+      {"SceneHidesStrataLandmark", "mine",
+       [](ContentDb& db) {
+         db.maps["mine_t4"] = {{"id", "mine_t4"}, {"w", 22}, {"h", 16}, {"anchors", {{"entry", {{"x", 2}, {"y", 2}}}}},
+                               {"decor", Json::array({Json{{"prop", "strata_landmark"}, {"x", 8}, {"y", 2}}})}};
+       },
+       "mine.json", "mine_t4"},
       {"ModifierWithoutBedKey", "mine", [](ContentDb& db) { db.data["mine"]["modifiers"][1].erase("bedKey"); }, "mine.json", "flooded"},
       {"WrongNoteId", "mine", [](ContentDb& db) { db.data["mine"]["discoveries"][2]["almanacId"] = "note_golden"; }, "mine.json", "gold"},
       {"MarketOnSaturday", "vendors", [](ContentDb& db) { row_in(db.data["shops"]["vendors"], "market")["openDays"] = {"sat"}; },

@@ -77,22 +77,24 @@ def build_skills():
     return {"thresholds": thresholds, "milestones": milestones, "passives": passives, "verbXp": verb_xp}
 
 
-# Landmark boxes and modifier scene regions, in tiles, per cave template.
-# The template maps keep these boxes on open floor, away from the entry.
+# Landmark boxes and modifier scene regions, in tiles, per cave template. The
+# landmark box sits on the template's signature prop; the scene region is open
+# floor clear of the anchors and of every prop, since the scene hides the props
+# beneath it (a hidden strata landmark could never be examined).
 TEMPLATE_LAYOUT = [
     # landmark asset, landmark bbox, scene orientation, scene region
-    ("crystal_arch", [3, 2, 3, 2], "north", [10, 2, 4, 3]),
-    ("fossil_wall", [12, 2, 4, 2], "east", [14, 8, 3, 4]),
-    ("old_cart", [2, 8, 3, 2], "south", [8, 11, 4, 3]),
-    ("root_cavern", [9, 3, 3, 3], "west", [2, 5, 3, 4]),
-    ("pillar_ring", [7, 6, 3, 3], "north", [12, 2, 4, 3]),
-    ("drip_pool", [13, 9, 3, 2], "south", [3, 11, 4, 3]),
-    ("bone_bed", [4, 10, 3, 2], "east", [13, 4, 3, 4]),
-    ("glow_shelf", [11, 5, 4, 2], "west", [2, 2, 3, 4]),
-    ("collapsed_stair", [2, 3, 3, 3], "north", [9, 2, 4, 3]),
-    ("miner_camp", [10, 10, 3, 2], "east", [14, 4, 3, 4]),
-    ("echo_chamber", [6, 2, 4, 3], "south", [5, 11, 4, 3]),
-    ("deep_seam", [13, 2, 3, 3], "west", [2, 8, 3, 4]),
+    ("drill_rack", [3, 9, 2, 2], "east", [14, 4, 4, 3]),
+    ("root_fossil", [14, 8, 2, 2], "north", [5, 1, 4, 3]),
+    ("survey_tripod", [14, 5, 2, 2], "east", [17, 5, 3, 3]),
+    ("sluice_pump", [14, 9, 2, 2], "north", [7, 1, 4, 3]),
+    ("bone_shrine", [9, 8, 2, 2], "north", [9, 1, 3, 3]),
+    ("moon_pool", [10, 5, 2, 2], "north", [5, 1, 4, 3]),
+    ("drill_rack", [10, 6, 2, 2], "east", [17, 1, 4, 3]),
+    ("root_fossil", [8, 7, 2, 2], "west", [2, 9, 4, 3]),
+    ("survey_tripod", [7, 7, 2, 2], "east", [17, 1, 4, 3]),
+    ("sluice_pump", [12, 6, 2, 2], "west", [1, 12, 4, 3]),
+    ("bone_shrine", [6, 7, 2, 2], "north", [11, 1, 4, 3]),
+    ("moon_pool", [10, 9, 2, 2], "west", [1, 1, 4, 3]),
 ]
 
 BAND_COLORS = {
