@@ -798,16 +798,13 @@ INSTANTIATE_TEST_SUITE_P(Rules, ShippedContent, ::testing::ValuesIn(content_chec
                            return name;
                          });
 
-TEST(ShippedContentFiles, OurSectionsLoadWithoutErrors) {
+// All nineteen sections load and meet the count contract; only the maps may still be
+// reported, since they come with their own issue and their own check.
+TEST(ShippedContentFiles, LoadWithNoErrorsButMaps) {
+  for (const auto id : ContentDb::CONTENT_FILES) EXPECT_TRUE(has_section(shipped(), id)) << id;
   for (const auto& error : shipped().errors) {
-    for (const char* id : {"items", "crops", "fish", "forage", "shops", "skills", "mine", "bundles",
-                           "renovations", "residents", "verbs", "social"}) {
-      EXPECT_EQ(error.find(std::string(" ") + id), std::string::npos) << error;
-    }
-  }
-  for (const char* id : {"items", "crops", "fish", "forage", "shops", "skills", "mine", "bundles",
-                         "renovations", "residents", "verbs", "social"}) {
-    EXPECT_TRUE(has_section(shipped(), id)) << id;
+    const bool about_maps = error.find("content/maps/") != std::string::npos || error.rfind("expected 30 maps", 0) == 0;
+    EXPECT_TRUE(about_maps) << error;
   }
 }
 
