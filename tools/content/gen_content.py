@@ -50,7 +50,7 @@ CROPS = [
     ("pumpkin", "Pumpkin", ["fall"], [2, 3, 3, 3, 2], None, 100, 320, 30, 45, (1, 0.0, 0)),
     ("carrot", "Carrot", ["fall"], [1, 2, 2], None, 30, 60, 9, 15, (1, 0.1, 1)),
     ("cranberry", "Cranberry", ["fall"], [2, 2, 3, 3], 5, 240, 70, 8, 10, (2, 0.1, 1)),
-    ("eggplant", "Eggplant", ["fall"], [2, 2, 2, 2], 5, 20, 55, 8, 15, (1, 0.0, 0)),
+    ("eggplant", "Eggplant", ["fall"], [2, 2, 2, 2], 5, 40, 55, 8, 15, (1, 0.0, 0)),
     ("beet", "Beet", ["fall"], [2, 2, 2], None, 40, 90, 12, 18, (1, 0.0, 0)),
 ]
 
@@ -196,7 +196,7 @@ MARKET_WEEKS = {
         ("seed_beet", 35, 1, ["fall"])],
     4: [("wood", 30, 10, None), ("stone", 30, 10, None),
         ("seed_pea_pod", 55, 1, ["spring"]), ("seed_tomato", 45, 1, ["summer"]),
-        ("seed_eggplant", 18, 1, ["fall"]), ("quality_sprinkler", 900, 1, ["winter"])],
+        ("seed_eggplant", 35, 1, ["fall"]), ("quality_sprinkler", 900, 1, ["winter"])],
 }
 
 UPGRADES_BISCUIT = [
