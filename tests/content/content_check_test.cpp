@@ -743,6 +743,31 @@ void check_amounts(const ContentDb& db, ContentFaults& f) {
   }
 }
 
+// ---- categories named by tastes and the fair ---------------------------------------------------
+
+void check_categories(const ContentDb& db, ContentFaults& f) {
+  const auto categories = testing::item_categories(db);
+  static const std::set<std::string> QUALITIES = {"normal", "silver", "gold"};
+  for (const auto& n : rows_of(db, "npcs", "npcs")) {
+    const auto& gifts = json::get_obj(n, "gifts");
+    for (const char* list : {"loved", "liked", "disliked", "hated"}) {
+      for (const auto& token : json::get_arr(gifts, list)) {
+        const auto text = json::as_text(token);
+        if (text.rfind("cat:", 0) != 0) continue;
+        const auto at = text.find('@');
+        const auto category = text.substr(4, at == std::string::npos ? std::string::npos : at - 4);
+        if (!categories.count(category)) f.add("npcs", row_id(n), "categories", text + " names no item category");
+        if (at != std::string::npos && !QUALITIES.count(text.substr(at + 1))) {
+          f.add("npcs", row_id(n), "categories", text + " names no quality");
+        }
+      }
+    }
+  }
+  for (const auto& c : json::get_arr(json::get_obj(db.festival("fair"), "params"), "categories")) {
+    if (!categories.count(json::as_text(c))) f.add("festivals", "fair", "categories", c.dump() + " names no item category");
+  }
+}
+
 // ---- the table -----------------------------------------------------------------------------------
 
 const std::vector<ContentCheck>& content_checks() {
@@ -753,6 +778,7 @@ const std::vector<ContentCheck>& content_checks() {
       {"skills", check_skills},         {"wings", check_wings},           {"mine", check_mine},
       {"vendors", check_vendors},       {"economy", check_seed_payback},  {"residents", check_residents},
       {"times", check_times},           {"requests", check_requests},     {"verbs", check_verbs},           {"amounts", check_amounts},
+      {"categories", check_categories},
   };
   return CHECKS;
 }
@@ -872,6 +898,11 @@ TEST_P(BrokenContent, IsNamedByTheRule) {
 
 const std::vector<BrokenCase>& broken_cases() {
   static const std::vector<BrokenCase> CASES = {
+      {"GiftTokenOfUnknownCategory", "categories",
+       [](ContentDb& db) { db.data["npcs"]["npcs"] = Json::array({Json{{"id", "maple"}, {"gifts", {{"liked", {"cat:wood@gold"}}}}}}); },
+       "npcs.json", "maple"},
+      {"FairCategoryUnknown", "categories",
+       [](ContentDb& db) { db.data["festivals"]["festivals"][2]["params"]["categories"] = {"crop", "pies"}; }, "festivals.json", "fair"},
       {"ItemsOneTooMany", "count", [](ContentDb& db) { items(db).push_back({{"id", "spare"}}); }, "items.json", "items"},
       {"CropsOneShort", "count", [](ContentDb& db) { db.data["crops"]["crops"].erase(0); }, "crops.json", "crops"},
       {"StockOfUnknownItem", "item ref",
@@ -1000,6 +1031,15 @@ const std::vector<BrokenCase>& broken_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Rules, BrokenContent, ::testing::ValuesIn(broken_cases()),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+// A rule that no broken fixture trips could be silently dead.
+TEST(BrokenContentCases, CoverEveryRule) {
+  for (const auto& check : content_checks()) {
+    const bool covered = std::any_of(broken_cases().begin(), broken_cases().end(),
+                                     [&](const BrokenCase& c) { return c.rule == check.rule; });
+    EXPECT_TRUE(covered) << check.rule;
+  }
+}
 
 }  // namespace
 }  // namespace loamridge
