@@ -307,9 +307,10 @@ def build_residents():
             {"days": "all", "from": "20:00", "to": "26:00", "map": "farm", "at": rest, "path": []},
         ]
 
+    # Grass west and east of the field and south of the house, off the tilled rows.
     farm_schedules = [
         day_slots(point(9, 10), [point(8, 12), point(12, 12), point(12, 15), point(8, 15)]),
-        day_slots(point(13, 9), [point(18, 10), point(22, 10), point(22, 14), point(18, 14)]),
+        day_slots(point(36, 12), [point(34, 11), point(37, 11), point(37, 14), point(34, 14)]),
         day_slots(point(10, 16), [point(6, 17), point(10, 19), point(14, 19), point(14, 16)]),
     ]
     return {
