@@ -336,6 +336,25 @@ void check_named_items(const ContentDb& db, ContentFaults& f) {
   }
 }
 
+// Fields every item reader takes, with values the readers understand.
+void check_item_fields(const ContentDb& db, ContentFaults& f) {
+  static const std::set<std::string> REACTIONS = {"loved", "liked", "neutral", "disliked", "hated"};
+  bool food = false;
+  for (const auto& item : rows_of(db, "items", "items")) {
+    const auto id = row_id(item);
+    if (json::has(item, "giftDefault") && !REACTIONS.count(json::get_str(item, "giftDefault"))) {
+      f.add("items", id, "item fields", "giftDefault is no reaction");
+    }
+    if (!json::strict_whole(json::at(item, "sellPrice"))) f.add("items", id, "item fields", "sellPrice must be a whole number");
+    if (json::get_num(item, "energy", 0.0) < 0) f.add("items", id, "item fields", "negative energy");
+    food = food || json::get_num(item, "energy", 0.0) > 0;
+    if (json::has(item, "dynamicPrice") && json::get_str(item, "dynamicPrice") != "jam") {
+      f.add("items", id, "item fields", "only jam has a dynamic price");
+    }
+  }
+  if (has_section(db, "items") && !food) f.add("items", "items", "item fields", "nothing is edible");
+}
+
 // ---- skills --------------------------------------------------------------------------------------
 
 void check_skills(const ContentDb& db, ContentFaults& f) {
@@ -778,7 +797,7 @@ const std::vector<ContentCheck>& content_checks() {
       {"skills", check_skills},         {"wings", check_wings},           {"mine", check_mine},
       {"vendors", check_vendors},       {"economy", check_seed_payback},  {"residents", check_residents},
       {"times", check_times},           {"requests", check_requests},     {"verbs", check_verbs},           {"amounts", check_amounts},
-      {"categories", check_categories},
+      {"categories", check_categories}, {"item fields", check_item_fields},
   };
   return CHECKS;
 }
@@ -903,6 +922,9 @@ const std::vector<BrokenCase>& broken_cases() {
        "npcs.json", "maple"},
       {"FairCategoryUnknown", "categories",
        [](ContentDb& db) { db.data["festivals"]["festivals"][2]["params"]["categories"] = {"crop", "pies"}; }, "festivals.json", "fair"},
+      {"GiftDefaultUnknown", "item fields", [](ContentDb& db) { row_in(items(db), "amethyst")["giftDefault"] = "adored"; },
+       "items.json", "amethyst"},
+      {"PriceWithFraction", "item fields", [](ContentDb& db) { row_in(items(db), "egg")["sellPrice"] = 49.5; }, "items.json", "egg"},
       {"ItemsOneTooMany", "count", [](ContentDb& db) { items(db).push_back({{"id", "spare"}}); }, "items.json", "items"},
       {"CropsOneShort", "count", [](ContentDb& db) { db.data["crops"]["crops"].erase(0); }, "crops.json", "crops"},
       {"StockOfUnknownItem", "item ref",
