@@ -819,16 +819,6 @@ const ContentDb& shipped() {
   return db;
 }
 
-}  // namespace
-}  // namespace loamridge
-
-namespace loamridge::testing {
-void PrintTo(const ContentCheck& check, std::ostream* os) { *os << check.rule; }
-}  // namespace loamridge::testing
-
-namespace loamridge {
-namespace {
-
 class ShippedContent : public ::testing::TestWithParam<ContentCheck> {};
 
 TEST_P(ShippedContent, KeepsRule) {

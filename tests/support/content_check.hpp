@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ struct ContentCheck {
   std::string rule;
   std::function<void(const ContentDb&, ContentFaults&)> run;
 };
+
+// Parameterised tests print a check by its rule name.
+inline void PrintTo(const ContentCheck& check, std::ostream* os) { *os << check.rule; }
 
 inline ContentFaults run_check(const ContentDb& db, const ContentCheck& check) {
   ContentFaults faults;
