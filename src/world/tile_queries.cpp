@@ -157,4 +157,26 @@ bool is_reserved_building_tile(const MapData& map, std::string_view map_id, Tile
   return false;
 }
 
+std::string nearby_anchor(const WorldMap& world, TilePos tile, int radius) {
+  return nearby_anchor(world.map_data(), tile, radius);
+}
+
+std::string prop_at(const WorldMap& world, const Json* record, TilePos tile) {
+  return prop_at(world.map_data(), world.map_id(), record, tile);
+}
+
+std::string hen_at(const WorldMap& world, const std::vector<HenPlacement>& hens, TilePos tile, int radius) {
+  return hen_at(world.map_id(), hens, tile, radius);
+}
+
+bool minecart_at(const WorldMap& world, const Json* record, TilePos tile, int radius) {
+  return minecart_at(world.map_id(), record, tile, radius);
+}
+
+bool is_water_tile(const WorldMap& world, TilePos tile) { return is_water_tile(world.map_data(), tile); }
+
+bool is_reserved_building_tile(const WorldMap& world, TilePos tile) {
+  return is_reserved_building_tile(world.map_data(), world.map_id(), tile);
+}
+
 }  // namespace loamridge

@@ -59,4 +59,12 @@ bool greenhouse_plantable(const WorldMap& world, const Json* record, TilePos til
 // On the farm: inside a farm building's footprint or on its door anchor, built or not.
 bool is_reserved_building_tile(const MapData& map, std::string_view map_id, TilePos tile);
 
+// The same questions asked of the current map.
+std::string nearby_anchor(const WorldMap& world, TilePos tile, int radius = 1);
+std::string prop_at(const WorldMap& world, const Json* record, TilePos tile);
+std::string hen_at(const WorldMap& world, const std::vector<HenPlacement>& hens, TilePos tile, int radius = 1);
+bool minecart_at(const WorldMap& world, const Json* record, TilePos tile, int radius = 1);
+bool is_water_tile(const WorldMap& world, TilePos tile);
+bool is_reserved_building_tile(const WorldMap& world, TilePos tile);
+
 }  // namespace loamridge

@@ -8,5 +8,6 @@ namespace loamridge {
 
 // The first warp of the map, in list order, that the tile triggers; null when none does.
 const MapWarp* warp_at(const MapData& map, TilePos tile);
+inline const MapWarp* warp_at(const WorldMap& world, TilePos tile) { return warp_at(world.map_data(), tile); }
 
 }  // namespace loamridge

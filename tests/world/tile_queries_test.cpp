@@ -87,6 +87,13 @@ TEST(PropAtTest, PropsClearedTodayAreInvisible) {
   EXPECT_EQ(prop_at(map, "farm", nullptr, {3, 3}), "tree1");
   EXPECT_EQ(prop_at(map, "town", &record, {3, 3}), "tree1");  // the key names the map
   EXPECT_EQ(prop_at(map, "town", &record, {3, 4}), "");       // the sign's footprint is gone too
+
+  // Asked of the current map, the id it was loaded under names the rows.
+  World w("farm", m);
+  w.record = record;
+  EXPECT_EQ(prop_at(w.world, &w.record, {3, 3}), "sign");
+  w.record["run"]["surface"]["gone"] = Json::object();
+  EXPECT_EQ(prop_at(w.world, &w.record, {3, 3}), "tree1");
 }
 
 TEST(HenAtTest, NearestHenOnTheCoopOnly) {
