@@ -77,7 +77,8 @@ constexpr PropShape PROP_SHAPES[] = {
     {"bruno_warrant_tray", 1, 1, Shape::none}, {"biscuit_pantry_tins", 1, 1, Shape::none},
     {"maple_shavings", 1, 1, Shape::none}, {"net_rack", 2, 1, Shape::full}, {"tackle_chest", 1, 1, Shape::full},
     // mine
-    {"elevator", 2, 2, Shape::none}, {"ladder", 1, 1, Shape::none}, {"minecart_rails", 3, 1, Shape::none}, {"strata_landmark", 2, 2, Shape::full}, {"mine_notes_board", 2, 2, Shape::full},
+    {"elevator", 2, 2, Shape::none}, {"ladder", 1, 1, Shape::none}, {"strata_landmark", 2, 2, Shape::full},
+    {"mine_notes_board", 2, 2, Shape::full},
     {"crystal_blue", 1, 1, Shape::full}, {"crystal_amber", 1, 1, Shape::full}, {"cave_mushrooms", 1, 1, Shape::none},
     {"mine_hub_rail_arch", 3, 1, Shape::none}, {"mine_hub_support_ribs", 1, 1, Shape::full},
     {"mine_hub_ore_bins", 2, 1, Shape::full}, {"mine_hub_track_horizontal", 1, 1, Shape::none},
@@ -160,6 +161,11 @@ std::vector<Rect> prop_solid_area(std::string_view prop, int x, int y) {
     case Shape::full: return {{x, y, s->w, s->h}};
   }
   return {};
+}
+
+Rect prop_footprint(std::string_view prop, int x, int y) {
+  const PropShape* s = find_shape(prop);
+  return s ? Rect{x, y, s->w, s->h} : Rect{x, y, 1, 1};
 }
 
 Result compile(std::string_view source_text, std::string_view source_name) {

@@ -51,5 +51,7 @@ struct Rect {
   int x, y, w, h;
 };
 std::vector<Rect> prop_solid_area(std::string_view prop, int x, int y);
+// The tiles a prop is drawn over, from its top-left tile; 1 x 1 for a prop the compiler lacks.
+Rect prop_footprint(std::string_view prop, int x, int y);
 
 }  // namespace loamridge::MapCompiler
