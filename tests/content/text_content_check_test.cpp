@@ -710,12 +710,12 @@ const std::vector<BrokenCase>& broken_cases() {
        "dialogue.json", "anvil"},
       {"TooFewLinesForTwoWeeks", "dialogue",
        [](ContentDb& db) {
-         // Keep 12 of the unconditioned lines: with a season and a tier line that is 14 a day.
+         // Keep 5 of the unconditioned lines: with the season and tier lines that is well under 15 a day.
          auto& lines = lines_of(db, "maple");
          Json kept = Json::array();
          int plain = 0;
          for (const auto& l : lines) {
-           if (l.contains("when") || ++plain <= 12) kept.push_back(l);
+           if (l.contains("when") || ++plain <= 5) kept.push_back(l);
          }
          lines = kept;
        },
