@@ -833,14 +833,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, ShippedContent, ::testing::ValuesIn(content_chec
                            return name;
                          });
 
-// All nineteen sections load and meet the count contract; only the maps may still be
-// reported, since they come with their own issue and their own check.
-TEST(ShippedContentFiles, LoadWithNoErrorsButMaps) {
-  for (const auto id : ContentDb::CONTENT_FILES) EXPECT_TRUE(has_section(shipped(), id)) << id;
-  for (const auto& error : shipped().errors) {
-    const bool about_maps = error.find("content/maps/") != std::string::npos || error.rfind("expected 30 maps", 0) == 0;
-    EXPECT_TRUE(about_maps) << error;
-  }
+// The shipped content loads whole: nineteen sections, thirty maps, the count contract met.
+TEST(ShippedContentFiles, LoadWithoutErrors) {
+  ContentDb db(LOAMRIDGE_SOURCE_DIR);
+  EXPECT_TRUE(db.load_all()) << db.error_summary();
+  for (const auto id : ContentDb::CONTENT_FILES) EXPECT_TRUE(has_section(db, id)) << id;
 }
 
 // ---- each rule can fail ------------------------------------------------------------------------
