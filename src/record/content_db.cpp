@@ -139,7 +139,8 @@ std::string ContentDb::error_summary() const {
 
 std::filesystem::path default_data_root(const std::filesystem::path& executable) {
   std::error_code ec;
-  for (auto dir = std::filesystem::absolute(executable, ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+  for (auto dir = std::filesystem::absolute(executable, ec).lexically_normal().parent_path(); !dir.empty();
+       dir = dir.parent_path()) {
     if (std::filesystem::exists(dir / "content" / "items.json", ec)) return dir;
     if (dir == dir.parent_path()) break;
   }
