@@ -1,0 +1,48 @@
+// Trees, stumps and rocks on the maps: felling and breaking them for wood, stone and
+// experience, their footprints and the tiles they block. Hits count for the day only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "record/game_state.hpp"
+#include "sim/action_result.hpp"
+#include "world/map_data.hpp"
+
+namespace loamridge::Surface {
+
+inline constexpr std::array<std::string_view, 9> TREE_PROPS = {"tree1", "tree2", "tree3", "hero_oak", "oak",
+                                                                "maple", "pine",  "birch", "blossom"};
+inline constexpr std::array<std::string_view, 4> ROCK_PROPS = {"rock1", "rock2", "shore_rock", "boulder"};
+inline constexpr std::array<int, 4> TREE_HITS = {4, 3, 2, 1};
+inline constexpr std::array<int, 4> STUMP_HITS = {2, 2, 1, 1};
+inline constexpr std::array<int, 4> ROCK_HITS = {2, 1, 1, 1};
+inline constexpr std::int64_t TREE_WOOD = 3;
+inline constexpr std::int64_t STUMP_WOOD = 1;
+inline constexpr std::int64_t ROCK_STONE = 2;
+inline constexpr std::int64_t TREE_FELL_XP = 8;
+inline constexpr std::int64_t ROCK_BREAK_XP = 5;
+
+enum class PropClass { none, tree, stump, rock };
+
+PropClass prop_class(std::string_view prop);
+bool is_clearable(std::string_view prop);
+// Width and height in tiles from the row's top-left tile.
+std::pair<int, int> prop_size(std::string_view prop);
+// "<map id>:<row index>", the key of the day's damage and gone records.
+std::string decor_key(std::string_view map_id, std::size_t index);
+
+bool decor_covers(const MapDecor& row, int x, int y);
+bool decor_solid_at(const MapDecor& row, int x, int y);
+// The clearable row at a tile: one standing on it first, else the first covering it; -1.
+int decor_index_at(const MapData& map, int x, int y);
+
+// selected_tool "" skips the tool check. Success carries broken, tool and then either
+// hits_left, or item, qty, queued (the bag was full and the yield waits) and levelups.
+ActionResult hit(GameState& game, const MapData& map, std::string_view map_id, int x, int y,
+                 std::string_view selected_tool = "");
+
+}  // namespace loamridge::Surface
