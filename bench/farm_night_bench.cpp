@@ -1,0 +1,89 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/storage.hpp"
+#include "record/game_state.hpp"
+#include "sim/farming.hpp"
+
+namespace loamridge {
+namespace {
+
+// The farm's night: growth, the crow, drying, then the morning's rain and sprinklers, over
+// a field planted on every tile the farm map lets the hoe reach.
+void plant_field(Json& farm, const std::vector<int>& cells, int w) {
+  const char* kinds[] = {"pawsnip", "berry", "squash", "pawsnip"};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const std::string key = Rules::tile_key(cells[i] % w, cells[i] / w);
+    farm["tilled"][key] = "wet";
+    farm["crops"][key] = {{"id", kinds[i % 4]}, {"stage", static_cast<int>(i % 2)}, {"days_in_stage", 0},
+                          {"watered", true}, {"regrowing", false}};
+  }
+}
+
+std::vector<int> farm_cells(int& w) {
+  // The shipped farm's tillable cells when the content is there, else a whole 40 x 30 field.
+  const auto path = std::filesystem::path(LOAMRIDGE_SOURCE_DIR) / "content/maps/farm.json";
+  ContentDb shipped(std::filesystem::path(LOAMRIDGE_SOURCE_DIR));
+  std::vector<int> cells;
+  if (std::filesystem::exists(path)) {
+    shipped.load_all();
+    const Json& map = shipped.map_by_id("farm");
+    w = static_cast<int>(json::get_int(map, "w", 40));
+    for (const auto& c : json::get_arr(map, "tillable")) cells.push_back(static_cast<int>(json::whole_or(c, 0)));
+  }
+  if (cells.empty()) {
+    w = 40;
+    for (int i = 0; i < 40 * 30; ++i) cells.push_back(i);
+  }
+  return cells;
+}
+
+void run_nights(benchmark::State& state, const std::vector<int>& cells, int w) {
+  ContentDb db;
+  db.data["crops"] = {{"crops", Json::array({
+      {{"id", "pawsnip"}, {"seed", "seed_pawsnip"}, {"seasons", {"spring"}}, {"stageDays", {1, 1, 1, 1}}, {"regrow", nullptr}},
+      {{"id", "berry"}, {"seed", "seed_berry"}, {"seasons", {"spring"}}, {"stageDays", {2, 3}}, {"regrow", 3}},
+      {{"id", "squash"}, {"seed", "seed_squash"}, {"seasons", {"spring"}}, {"stageDays", {3, 3, 3}}, {"regrow", nullptr}},
+  })}};
+  GameState game(db, std::make_shared<MemoryStorage>());
+  game.new_game("Pippo", 7);
+  Json& farm = game.data["farm"];
+  plant_field(farm, cells, w);
+  // A few sprinklers and scarecrows off the planted tiles.
+  for (int i = 0; i < 8; ++i) {
+    farm["placed"][Rules::tile_key(-2 - i, i * 3)] = {{"type", i % 2 ? "quality_sprinkler" : "sprinkler"}};
+    farm["placed"][Rules::tile_key(-20 - i, i * 3)] = {{"type", "scarecrow"}};
+  }
+  game.data["weather"] = "rain";
+  const Json fresh = game.data;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.data = fresh;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(Farming::grow_night(game));
+    benchmark::DoNotOptimize(Farming::crow_roll(game));
+    Farming::clear_watered(game.data);
+    benchmark::DoNotOptimize(Farming::rain_morning_pass(game.data));
+    benchmark::DoNotOptimize(Farming::sprinkler_morning_pass(game.data));
+  }
+  state.counters["crops"] = static_cast<double>(cells.size());
+}
+
+void BM_FarmNightShippedFarm(benchmark::State& state) {
+  int w = 40;
+  const auto cells = farm_cells(w);
+  run_nights(state, cells, w);
+}
+BENCHMARK(BM_FarmNightShippedFarm)->Unit(benchmark::kMicrosecond);
+
+void BM_FarmNightWholeField(benchmark::State& state) {
+  std::vector<int> cells;
+  for (int i = 0; i < 40 * 30; ++i) cells.push_back(i);
+  run_nights(state, cells, 40);
+}
+BENCHMARK(BM_FarmNightWholeField)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace loamridge
