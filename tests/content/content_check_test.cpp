@@ -802,36 +802,16 @@ const std::vector<ContentCheck>& content_checks() {
   return CHECKS;
 }
 
-const ContentCheck& check_named(const std::string& rule) {
-  for (const auto& c : content_checks()) {
-    if (c.rule == rule) return c;
-  }
-  throw std::runtime_error("no content check " + rule);
-}
-
-// The shipped content, loaded once. Maps are the map check's business; only sections matter here.
-const ContentDb& shipped() {
-  static const ContentDb db = [] {
-    ContentDb d(LOAMRIDGE_SOURCE_DIR);
-    d.load_all();
-    return d;
-  }();
-  return db;
-}
+const ContentCheck& check_named(const std::string& rule) { return testing::find_check(content_checks(), rule); }
 
 class ShippedContent : public ::testing::TestWithParam<ContentCheck> {};
 
 TEST_P(ShippedContent, KeepsRule) {
-  const auto faults = testing::run_check(shipped(), GetParam());
+  const auto faults = testing::run_check(testing::shipped_content(), GetParam());
   EXPECT_TRUE(faults.empty()) << faults.summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ShippedContent, ::testing::ValuesIn(content_checks()),
-                         [](const ::testing::TestParamInfo<ContentCheck>& info) {
-                           std::string name;
-                           for (char c : info.param.rule) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, ShippedContent, ::testing::ValuesIn(content_checks()), testing::check_test_name);
 
 // The shipped content loads whole: nineteen sections, thirty maps, the count contract met.
 TEST(ShippedContentFiles, LoadWithoutErrors) {
@@ -891,7 +871,7 @@ class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenContent, IsNamedByTheRule) {
   const auto& c = GetParam();
-  ContentDb db = shipped();
+  ContentDb db = testing::shipped_content();
   db.data["festivals"] = valid_festivals();
   db.data["mail"] = valid_mail();
   const auto& check = check_named(c.rule);

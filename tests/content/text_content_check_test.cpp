@@ -563,17 +563,8 @@ void check_scent_cases(const ContentDb& db, ContentFaults& f) {
 
 // ---- the table ------------------------------------------------------------------------------------
 
-// Its own parameter type, so the printer below is this file's alone.
-struct TextCheck {
-  std::string rule;
-  std::function<void(const ContentDb&, ContentFaults&)> run;
-  operator ContentCheck() const { return {rule, run}; }
-};
-
-void PrintTo(const TextCheck& check, std::ostream* os) { *os << check.rule; }
-
-const std::vector<TextCheck>& text_checks() {
-  static const std::vector<TextCheck> CHECKS = {
+const std::vector<ContentCheck>& text_checks() {
+  static const std::vector<ContentCheck> CHECKS = {
       {"villagers", check_villagers},         {"schedules", check_schedules},
       {"dialogue", check_dialogue},           {"heart events", check_heart_events},
       {"festival texts", check_festival_texts}, {"letter texts", check_letter_texts},
@@ -582,40 +573,21 @@ const std::vector<TextCheck>& text_checks() {
   return CHECKS;
 }
 
-ContentCheck text_check(const std::string& rule) {
-  for (const auto& c : text_checks()) {
-    if (c.rule == rule) return c;
-  }
-  throw std::runtime_error("no content check " + rule);
-}
+const ContentCheck& text_check(const std::string& rule) { return testing::find_check(text_checks(), rule); }
 
-const ContentDb& shipped_content() {
-  static const ContentDb db = [] {
-    ContentDb d(LOAMRIDGE_SOURCE_DIR);
-    d.load_all();
-    return d;
-  }();
-  return db;
-}
-
-class ShippedTextContent : public ::testing::TestWithParam<TextCheck> {};
+class ShippedTextContent : public ::testing::TestWithParam<ContentCheck> {};
 
 TEST_P(ShippedTextContent, KeepsRule) {
-  const auto faults = testing::run_check(shipped_content(), GetParam());
+  const auto faults = testing::run_check(testing::shipped_content(), GetParam());
   EXPECT_TRUE(faults.empty()) << faults.summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ShippedTextContent, ::testing::ValuesIn(text_checks()),
-                         [](const ::testing::TestParamInfo<TextCheck>& info) {
-                           std::string name;
-                           for (char c : info.param.rule) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, ShippedTextContent, ::testing::ValuesIn(text_checks()), testing::check_test_name);
 
 TEST(ShippedTextContentFiles, OurSectionsLoadWithoutErrors) {
   for (const char* id : {"npcs", "dialogue", "heartevents", "mail", "festivals", "requests", "scents"}) {
-    EXPECT_TRUE(has_section(shipped_content(), id)) << id;
-    for (const auto& error : shipped_content().errors) {
+    EXPECT_TRUE(has_section(testing::shipped_content(), id)) << id;
+    for (const auto& error : testing::shipped_content().errors) {
       EXPECT_EQ(error.find(std::string(id) + ".json"), std::string::npos) << error;
       EXPECT_EQ(error.find(std::string(id) + " count drift"), std::string::npos) << error;
     }
@@ -655,7 +627,7 @@ class BrokenTextContent : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenTextContent, IsNamedByTheRule) {
   const auto& c = GetParam();
-  ContentDb db = shipped_content();
+  ContentDb db = testing::shipped_content();
   db.maps = Json::object();  // the fixture maps, when a case needs one, are its own
   const auto check = text_check(c.rule);
   ASSERT_TRUE(testing::run_check(db, check).empty()) << "the fixture itself breaks " << c.rule;
@@ -838,7 +810,7 @@ const std::vector<BrokenCase>& broken_cases() {
 
 // The other side of the wall cases: an open tile of a loaded map is a fine spot.
 TEST(ScentSpots, OpenTileOfALoadedMapPasses) {
-  ContentDb db = shipped_content();
+  ContentDb db = testing::shipped_content();
   db.maps = Json::object({{"town", tiny_map()}});
   Json& cases = db.data["scents"]["cases"];
   for (auto& c : cases) {

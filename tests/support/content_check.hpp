@@ -3,11 +3,15 @@
 // Rules live in the test files; this header holds what they share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +77,31 @@ inline ContentFaults run_check(const ContentDb& db, const ContentCheck& check) {
   ContentFaults faults;
   check.run(db, faults);
   return faults;
+}
+
+// The shipped content, loaded once for every check that reads it.
+inline const ContentDb& shipped_content() {
+  static const ContentDb db = [] {
+    ContentDb d(LOAMRIDGE_SOURCE_DIR);
+    d.load_all();
+    return d;
+  }();
+  return db;
+}
+
+// The check of a table by its rule name; a fixture naming a rule that does not exist is a test bug.
+inline const ContentCheck& find_check(const std::vector<ContentCheck>& checks, const std::string& rule) {
+  for (const auto& c : checks) {
+    if (c.rule == rule) return c;
+  }
+  throw std::runtime_error("no content check " + rule);
+}
+
+// A parameterised test's name from its rule: letters and digits kept, the rest as '_'.
+inline std::string check_test_name(const ::testing::TestParamInfo<ContentCheck>& info) {
+  std::string name;
+  for (char c : info.param.rule) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
 
 // ---- reading helpers ---------------------------------------------------------------------
