@@ -1,5 +1,6 @@
 #include "world/map_data.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -46,20 +47,15 @@ bool flag_set(const Json& record, std::string_view flag) {
 // A tile key "%d,%d" without touching the heap.
 struct TileKey {
   char text[32];
-  TileKey(int x, int y) { std::snprintf(text, sizeof text, "%d,%d", x, y); }
-  std::string_view view() const { return text; }
-};
-
-bool any_unbroken_rock_at(const Json& holder, int x, int y) {
-  for (const Json& rock : json::get_arr(holder, "rocks")) {
-    if (json::truthy(json::at(rock, "broken"))) continue;
-    if (whole_int(json::at(rock, "x"), std::numeric_limits<int>::min()) == x &&
-        whole_int(json::at(rock, "y"), std::numeric_limits<int>::min()) == y) {
-      return true;
-    }
+  std::size_t size = 0;
+  TileKey(int x, int y) {
+    char* end = std::to_chars(text, text + 12, x).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, text + sizeof text, y).ptr;
+    size = static_cast<std::size_t>(end - text);
   }
-  return false;
-}
+  std::string_view view() const { return {text, size}; }
+};
 
 // The clearing record names a decor row "<map id>:<index>".
 bool decor_gone(const Json& gone, std::string_view map_id, std::size_t index) {
@@ -78,9 +74,9 @@ bool decor_gone(const Json& gone, std::string_view map_id, std::size_t index) {
 
 bool cleared_decor_frees(const MapData& map, std::string_view map_id, const Json& gone, int x, int y) {
   bool cleared = false;
-  for (std::size_t i = 0; i < map.decor.size(); ++i) {
-    if (!decor_blocks_tile(map.decor[i], x, y)) continue;
-    if (decor_gone(gone, map_id, i)) {
+  const auto [first, last] = map.decor_blocking(x, y);
+  for (const int* i = first; i != last; ++i) {
+    if (decor_gone(gone, map_id, static_cast<std::size_t>(*i))) {
       cleared = true;
     } else {
       return false;  // a standing row still blocks; leave it to the bitset
@@ -185,6 +181,50 @@ MapData::MapData(const Json& map) {
   spawns_forage = int_list(json::at(spawns, "forage"));
   spawns_rock = int_list(json::at(spawns, "rock"));
   spawns_hazard = int_list(json::at(spawns, "hazard"));
+
+  for (std::size_t b = 0; b < DYNAMIC_BUILDINGS.size(); ++b) {
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+      if (anchors[i].name == DYNAMIC_BUILDINGS[b].anchor) {
+        _building_anchor[b] = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+
+  // Blocking tiles lie within a 2 x 4 box of a row's corner; counting sort keeps list order.
+  const std::size_t tiles_count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  _blocker_start.assign(tiles_count + 1, 0);
+  auto each_blocked = [&](const MapDecor& d, auto&& fn) {
+    for (int dy = 0; dy < 4; ++dy) {
+      for (int dx = 0; dx < 2; ++dx) {
+        const long long bx = static_cast<long long>(d.x) + dx;
+        const long long by = static_cast<long long>(d.y) + dy;
+        if (bx < 0 || by < 0 || bx >= w || by >= h) continue;
+        const int tx = static_cast<int>(bx);
+        const int ty = static_cast<int>(by);
+        if (decor_blocks_tile(d, tx, ty)) fn(static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx));
+      }
+    }
+  };
+  for (const MapDecor& d : decor) each_blocked(d, [&](std::size_t cell) { ++_blocker_start[cell + 1]; });
+  for (std::size_t c = 0; c < tiles_count; ++c) _blocker_start[c + 1] += _blocker_start[c];
+  _blockers.assign(static_cast<std::size_t>(_blocker_start[tiles_count]), 0);
+  std::vector<int> fill(_blocker_start.begin(), _blocker_start.end() - 1);
+  for (std::size_t i = 0; i < decor.size(); ++i) {
+    each_blocked(decor[i], [&](std::size_t cell) { _blockers[static_cast<std::size_t>(fill[cell]++)] = static_cast<int>(i); });
+  }
+}
+
+const MapAnchor* MapData::building_anchor(std::size_t building) const {
+  if (building >= _building_anchor.size() || _building_anchor[building] < 0) return nullptr;
+  return &anchors[static_cast<std::size_t>(_building_anchor[building])];
+}
+
+std::pair<const int*, const int*> MapData::decor_blocking(int x, int y) const {
+  if (!in_bounds(x, y) || _blocker_start.empty()) return {nullptr, nullptr};
+  const auto cell = static_cast<std::size_t>(cell_index(x, y));
+  const int* base = _blockers.data();
+  return {base + _blocker_start[cell], base + _blocker_start[cell + 1]};
 }
 
 bool MapData::solid_bit(int cell) const {
@@ -260,11 +300,14 @@ bool minecart_stop_unlocked(std::string_view stop_map_id, const Json& record) {
   return true;
 }
 
-bool dynamic_building_blocks(const MapData& map, const Json* record, int x, int y) {
-  for (const FarmBuilding& b : DYNAMIC_BUILDINGS) {
-    if (!building_unlocked(b.flag, record)) continue;
-    const MapAnchor* a = map.find_anchor(b.anchor);
-    if (!a) continue;
+namespace {
+
+// The door-column rule of a built farm building; `built` says which buildings stand.
+bool building_blocks(const MapData& map, const std::array<bool, 2>& built, int x, int y) {
+  for (std::size_t i = 0; i < DYNAMIC_BUILDINGS.size(); ++i) {
+    const FarmBuilding& b = DYNAMIC_BUILDINGS[i];
+    const MapAnchor* a = map.building_anchor(i);
+    if (!built[i] || !a) continue;
     const int ax = static_cast<int>(std::floor(a->x));
     const int ay = static_cast<int>(std::floor(a->y));
     if (x < ax || y < ay || x >= ax + b.w || y >= ay + b.h) continue;
@@ -280,41 +323,81 @@ bool dynamic_building_blocks(const MapData& map, const Json* record, int x, int 
   return false;
 }
 
-bool is_solid_tile(const MapData& map, std::string_view map_id, const Json* record, int x, int y) {
-  if (!map.in_bounds(x, y)) return true;
-  if (record && record->is_object()) {
-    if (map_id == "farm") {
-      const TileKey key(x, y);
-      if (json::has(json::at(*record, "machines"), key.view())) return true;
-      if (json::has(json::at(json::at(*record, "farm"), "placed"), key.view())) return true;
-      if (dynamic_building_blocks(map, record, x, y)) return true;
-      if (x == 6 && y == 13 && flag_set(*record, "shelter_finale")) return true;
-    }
-    for (const MinecartStop& stop : MINECART_STOPS) {
-      if (stop.map_id == map_id && stop.x == x && stop.y == y && minecart_stop_unlocked(map_id, *record)) return true;
-    }
-    const Json& run = json::at(*record, "run");
-    if (is_mine_floor(map_id)) {
-      const Json& mine = json::at(run, "mine");
-      if (!mine.is_null() && any_unbroken_rock_at(mine, x, y)) return true;
-    }
-    if (map_id == "mine") {
-      const Json& quarry = json::at(run, "quarry");
-      if (!quarry.is_null() && any_unbroken_rock_at(quarry, x, y)) return true;
-    }
-    const Json& gone = json::at(json::at(run, "surface"), "gone");
-    if (gone.is_object() && !gone.empty() && cleared_decor_frees(map, map_id, gone, x, y)) return false;
-  }
-  return map.solid_bit(map.cell_index(x, y));
+const Json* non_empty_object(const Json& v) { return v.is_object() && !v.empty() ? &v : nullptr; }
+
+}  // namespace
+
+bool dynamic_building_blocks(const MapData& map, const Json* record, int x, int y) {
+  return building_blocks(map, {building_unlocked(DYNAMIC_BUILDINGS[0].flag, record), building_unlocked(DYNAMIC_BUILDINGS[1].flag, record)}, x, y);
 }
 
-bool can_occupy(const MapData& map, std::string_view map_id, const Json* record, PixelPos foot) {
+CollisionQuery::CollisionQuery(const MapData& map, std::string_view map_id, const Json* record)
+    : _map(map), _map_id(map_id) {
+  if (!record || !record->is_object()) return;
+  _record = true;
+  _farm = map_id == "farm";
+  if (_farm) {
+    _machines = non_empty_object(json::at(*record, "machines"));
+    _placed = non_empty_object(json::at(json::at(*record, "farm"), "placed"));
+    for (std::size_t i = 0; i < DYNAMIC_BUILDINGS.size(); ++i) _built[i] = building_unlocked(DYNAMIC_BUILDINGS[i].flag, record);
+    _finale = flag_set(*record, "shelter_finale");
+  }
+  for (const MinecartStop& stop : MINECART_STOPS) {
+    if (stop.map_id == map_id && minecart_stop_unlocked(map_id, *record)) _stop = &stop;
+  }
+  const Json& run = json::at(*record, "run");
+  if (is_mine_floor(map_id)) {
+    const Json& mine = json::at(run, "mine");
+    if (!mine.is_null()) _rocks = &json::get_arr(mine, "rocks");
+  } else if (map_id == "mine") {
+    const Json& quarry = json::at(run, "quarry");
+    if (!quarry.is_null()) _rocks = &json::get_arr(quarry, "rocks");
+  }
+  _gone = non_empty_object(json::at(json::at(run, "surface"), "gone"));
+}
+
+bool CollisionQuery::solid(int x, int y) const {
+  if (!_map.in_bounds(x, y)) return true;
+  if (_record) {
+    if (_farm) {
+      if (_machines || _placed) {
+        const TileKey key(x, y);
+        if (_machines && json::has(*_machines, key.view())) return true;
+        if (_placed && json::has(*_placed, key.view())) return true;
+      }
+      if ((_built[0] || _built[1]) && building_blocks(_map, _built, x, y)) return true;
+      if (_finale && x == 6 && y == 13) return true;
+    }
+    if (_stop && _stop->x == x && _stop->y == y) return true;
+    if (_rocks) {
+      for (const Json& rock : *_rocks) {
+        if (json::truthy(json::at(rock, "broken"))) continue;
+        if (whole_int(json::at(rock, "x"), std::numeric_limits<int>::min()) == x &&
+            whole_int(json::at(rock, "y"), std::numeric_limits<int>::min()) == y) {
+          return true;
+        }
+      }
+    }
+    if (_gone && cleared_decor_frees(_map, _map_id, *_gone, x, y)) return false;
+  }
+  return _map.solid_bit(_map.cell_index(x, y));
+}
+
+bool CollisionQuery::can_occupy(PixelPos foot) const {
   static constexpr PixelPos CORNERS[4] = {{-7.0, -9.0}, {7.0, -9.0}, {-7.0, -1.0}, {7.0, -1.0}};
   for (const PixelPos& c : CORNERS) {
     const TilePos t = tile_of_pixel({foot.x + c.x, foot.y + c.y});
-    if (is_solid_tile(map, map_id, record, t.x, t.y)) return false;
+    if (solid(t.x, t.y)) return false;
   }
   return true;
+}
+
+bool is_solid_tile(const MapData& map, std::string_view map_id, const Json* record, int x, int y) {
+  return CollisionQuery(map, map_id, record).solid(x, y);
+}
+
+bool can_occupy(const MapData& map, std::string_view map_id, const Json* record, PixelPos foot) {
+  return CollisionQuery(map, map_id, record).can_occupy(foot);
 }
 
 void WorldMap::configure(const ContentDb* content, const Json* record, std::filesystem::path data_root) {

@@ -104,11 +104,19 @@ class MapData {
   std::string_view terrain_at(int x, int y) const;
 
   const MapAnchor* find_anchor(std::string_view anchor_name) const;
+  // The farm building's anchor (index into DYNAMIC_BUILDINGS), found once at read time.
+  const MapAnchor* building_anchor(std::size_t building) const;
+  // Indexes of the decor rows whose blocking tiles include this tile, in list order.
+  std::pair<const int*, const int*> decor_blocking(int x, int y) const;
   // Foot point for a body placed at the anchor; see anchor_position_of.
   PixelPos anchor_position(std::string_view anchor_name) const;
 
  private:
   Json _json = Json::object();
+  std::array<int, 2> _building_anchor = {-1, -1};
+  // Per tile, a slice of _blockers: the decor rows that block it (usually none or one).
+  std::vector<int> _blocker_start;
+  std::vector<int> _blockers;
 };
 
 // Bit (cell mod 32) of word (cell div 32) of a solid list read straight from a map object,
@@ -146,8 +154,30 @@ bool building_unlocked(std::string_view flag, const Json* record);
 // True once "minecart" is set; the mine's own stop also needs "mine_note_copper".
 bool minecart_stop_unlocked(std::string_view stop_map_id, const Json& record);
 
-// The collision chain over a map and, when given, the game record. Allocation-free.
+// The collision chain over a map and, when given, the game record. The record's parts it
+// reads are looked up once, so many tile tests in a row cost little; allocation-free.
 // `map_id` is the id the map was loaded under; the map's own `id` key is not consulted.
+// Both the map and the record must outlive the query.
+class CollisionQuery {
+ public:
+  CollisionQuery(const MapData& map, std::string_view map_id, const Json* record);
+  bool solid(int x, int y) const;
+  bool can_occupy(PixelPos foot) const;
+
+ private:
+  const MapData& _map;
+  std::string_view _map_id;
+  bool _record = false;
+  bool _farm = false;
+  const Json* _machines = nullptr;
+  const Json* _placed = nullptr;
+  std::array<bool, 2> _built = {false, false};
+  bool _finale = false;
+  const MinecartStop* _stop = nullptr;  // in service on this map
+  const Json* _rocks = nullptr;         // the day's floor or quarry rocks
+  const Json* _gone = nullptr;          // today's cleared decor, when any
+};
+
 bool is_solid_tile(const MapData& map, std::string_view map_id, const Json* record, int x, int y);
 // Whether a built farm building's mask closes the tile (the door column stays open).
 bool dynamic_building_blocks(const MapData& map, const Json* record, int x, int y);
