@@ -3,6 +3,7 @@
 #include "farm_fixture.hpp"
 #include "sim/farming.hpp"
 #include "sim/game_event.hpp"
+#include "sim/skills.hpp"
 
 namespace loamridge {
 namespace {
@@ -454,6 +455,54 @@ TEST_F(FarmingTest, PawsnipFromSeedToHarvest) {
   EXPECT_EQ(tilled()["12,8"], true);
   EXPECT_EQ(game->count_item("seed_pawsnip"), 14);
   EXPECT_DOUBLE_EQ(record()["energy"].get<double>(), 140.0 - 2.0 * 5);
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// The same season's first crop with the shipped content and a new game's own bag.
+TEST(FarmingShipped, PawsnipFromTheDayOneSeeds) {
+  ContentDb db{LOAMRIDGE_SOURCE_DIR};
+  ASSERT_TRUE(db.load_all()) << db.error_summary();
+  GameState game(db, std::make_shared<MemoryStorage>());
+  game.new_game();
+  const Json& farm_map = db.map_by_id("farm");
+  const auto w = json::get_int(farm_map, "w", 1);
+  ASSERT_FALSE(json::get_arr(farm_map, "tillable").empty());
+  const auto cell = json::whole_or(json::get_arr(farm_map, "tillable")[0], 0);
+  const int x = static_cast<int>(cell % w), y = static_cast<int>(cell / w);
+  game.data["weather"] = "sunny";
+
+  ASSERT_TRUE(Farming::till(game, x, y).ok());
+  ASSERT_TRUE(Farming::plant(game, x, y, "seed_pawsnip").ok());
+  int nights = 0;
+  while (!Farming::crop_is_mature(db, game.data["farm"]["crops"][Rules::tile_key(x, y)]) && nights < 30) {
+    ASSERT_TRUE(Farming::water(game, x, y).ok());
+    Farming::grow_night(game);
+    Farming::crow_roll(game);
+    Farming::clear_watered(game.data);
+    game.init_run();
+    ++nights;
+  }
+  EXPECT_EQ(nights, static_cast<int>(json::get_arr(db.crop("pawsnip"), "stageDays").size()));
+
+  const Json& quality = Rules::content_at(db, "skills", {"passives", "quality"});
+  Rng ref = game.rng;
+  auto r = Farming::harvest(game, x, y);
+  ASSERT_TRUE(r.ok()) << r.error();
+  const bool gold = ref.chance(Rules::num(quality, {"goldBase"}, 0.0));
+  const std::string expect = gold ? "gold" : ref.chance(Rules::num(quality, {"silverBase"}, 0.0)) ? "silver" : "normal";
+  if (Rules::num(db.crop("pawsnip"), {"yield", "bonusChance"}, 0.0) > 0.0) ref.next_float();
+  EXPECT_EQ(game.rng, ref);
+  EXPECT_EQ(r["quality"], expect);
+  EXPECT_EQ(game.count_item("pawsnip", expect), r["qty"].get<std::int64_t>());
+  const Json xp = GameEvent::of_type(r.events(), "xp");
+  ASSERT_EQ(xp.size(), 1u);
+  Skills::add_xp(game.data, db, "farming", xp[0]["amount"].get<double>());
+  EXPECT_EQ(game.data["skills"]["farming"]["xp"], Rules::whole(db.crop("pawsnip"), {"xp"}, 0));
 }
 
 }  // namespace
