@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "record/text_format.hpp"
+#include "sim/surface.hpp"
+#include "world/map_data.hpp"
 
 namespace loamridge::MapCompiler {
 
@@ -152,15 +154,24 @@ std::string trim(std::string_view s) {
 std::vector<Rect> prop_solid_area(std::string_view prop, int x, int y) {
   const PropShape* s = find_shape(prop);
   if (!s) return {};
+  if (Surface::is_clearable(prop)) {
+    // Exactly the tiles the clearing rules free when the prop is cleared.
+    std::vector<Rect> out;
+    const MapDecor row{std::string(prop), x, y};
+    const auto [w, h] = Surface::prop_size(prop);
+    for (int yy = y; yy < y + h; ++yy) {
+      for (int xx = x; xx < x + w; ++xx) {
+        if (Surface::decor_solid_at(row, xx, yy)) out.push_back({xx, yy, 1, 1});
+      }
+    }
+    return out;
+  }
   switch (s->solid) {
     case Shape::none: return {};
-    case Shape::own: return {{x, y, 1, 1}};
-    case Shape::tree_foot: return {{x + 1, y + 3, 1, 1}};
-    case Shape::pine_foot: return {{x, y + 1, 1, 1}};
     case Shape::bottom: return {{x, y + s->h - 1, s->w, 1}};
     case Shape::full: return {{x, y, s->w, s->h}};
+    default: return {{x, y, 1, 1}};
   }
-  return {};
 }
 
 Rect prop_footprint(std::string_view prop, int x, int y) {

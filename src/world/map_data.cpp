@@ -10,6 +10,7 @@
 
 #include "record/content_db.hpp"
 #include "record/text_format.hpp"
+#include "sim/surface.hpp"
 
 namespace loamridge {
 
@@ -85,13 +86,6 @@ bool cleared_decor_frees(const MapData& map, std::string_view map_id, const Json
   if (!cleared) return false;
   const std::string_view terrain = map.terrain_at(x, y);
   return terrain != "water" && terrain != "wall";
-}
-
-bool is_tree_prop(std::string_view prop) {
-  for (std::string_view t : {"tree1", "tree2", "tree3", "hero_oak", "oak", "maple", "birch", "blossom"}) {
-    if (prop == t) return true;
-  }
-  return false;
 }
 
 bool is_plain_name(std::string_view id) {
@@ -191,7 +185,8 @@ MapData::MapData(const Json& map) {
     }
   }
 
-  // Blocking tiles lie within a 2 x 4 box of a row's corner; counting sort keeps list order.
+  // The clearing rules' blocking tiles lie within a 2 x 4 box of a row's corner; a counting
+  // sort keeps list order.
   const std::size_t tiles_count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   _blocker_start.assign(tiles_count + 1, 0);
   auto each_blocked = [&](const MapDecor& d, auto&& fn) {
@@ -202,7 +197,7 @@ MapData::MapData(const Json& map) {
         if (bx < 0 || by < 0 || bx >= w || by >= h) continue;
         const int tx = static_cast<int>(bx);
         const int ty = static_cast<int>(by);
-        if (decor_blocks_tile(d, tx, ty)) fn(static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx));
+        if (Surface::decor_solid_at(d, tx, ty)) fn(static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx));
       }
     }
   };
@@ -267,14 +262,7 @@ bool solid_bit_in(const Json& solid_words, int cell) {
 
 PixelPos anchor_foot_point(double x, double y) { return {(x + 0.5) * TILE_SIZE, (y + 0.82) * TILE_SIZE}; }
 
-bool decor_blocks_tile(const MapDecor& row, int x, int y) {
-  const std::string_view prop = row.prop;
-  if (is_tree_prop(prop)) return x == row.x + 1 && y == row.y + 3;
-  if (prop == "pine") return x == row.x && y == row.y + 1;
-  if (prop == "boulder") return x >= row.x && x < row.x + 2 && y >= row.y && y < row.y + 2;
-  if (prop == "rock1" || prop == "rock2" || prop == "shore_rock" || prop == "stump") return x == row.x && y == row.y;
-  return false;
-}
+bool decor_blocks_tile(const MapDecor& row, int x, int y) { return Surface::decor_solid_at(row, x, y); }
 
 const std::array<FarmBuilding, 2> DYNAMIC_BUILDINGS = {{
     {"greenhouse", "greenhouse", "greenhouse", 8, 6,

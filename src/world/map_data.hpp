@@ -126,8 +126,7 @@ bool solid_bit_in(const Json& solid_words, int cell);
 // The foot point for an anchor tile: the middle across, 0.82 of the tile down.
 PixelPos anchor_foot_point(double x, double y);
 
-// Trees block their foot tile, a pine its lower-left tile, a boulder its 2 x 2, small rocks
-// and stumps their own tile. Mirrors the clearing rules' blocking test.
+// The clearing rules' blocking test, kept here for readers of the map record.
 bool decor_blocks_tile(const MapDecor& row, int x, int y);
 
 struct FarmBuilding {

@@ -14,6 +14,7 @@
 
 #include "record/content_db.hpp"
 #include "record/text_format.hpp"
+#include "sim/surface.hpp"
 #include "support/content_fixture.hpp"
 #include "world/map_compiler.hpp"
 #include "world/map_data.hpp"
@@ -124,7 +125,7 @@ bool decor_on(const MapData& m, int x, int y) {
   for (const MapDecor& d : m.decor) {
     const auto r = MapCompiler::prop_footprint(d.prop, d.x, d.y);
     if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
-    if (decor_blocks_tile(d, x, y)) return true;
+    if (Surface::decor_solid_at(d, x, y)) return true;
   }
   return false;
 }
