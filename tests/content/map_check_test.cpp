@@ -137,13 +137,17 @@ bool warp_on(const MapData& m, int x, int y) {
   return false;
 }
 
-// Open floor: inside, not solid, no prop drawn over it and no warp on it.
+// Open floor a body can walk to from the start: inside, not solid, no prop drawn over it and
+// no warp on it.
 void expect_free(const Valley& v, const std::string& id, TilePos t, const std::string& what, Problems& out) {
   const MapData* m = v.map(id);
   if (!m) return out.push_back(id + " is missing");
   if (!m->in_bounds(t.x, t.y) || is_solid_tile(*m, id, nullptr, t.x, t.y) || decor_on(*m, t.x, t.y) ||
       warp_on(*m, t.x, t.y)) {
-    out.push_back(id + " " + tile_text(t.x, t.y) + " must be open floor: " + what);
+    return out.push_back(id + " " + tile_text(t.x, t.y) + " must be open floor: " + what);
+  }
+  if (m->anchors.empty() || !reachable(*m, id, nullptr, anchor_tile(m->anchors.front()))[static_cast<std::size_t>(m->cell_index(t.x, t.y))]) {
+    out.push_back(id + " " + tile_text(t.x, t.y) + " cannot be walked to: " + what);
   }
 }
 
@@ -221,6 +225,21 @@ const std::vector<Rule>& rules() {
                }
              }
              if (id != "farm") break;
+           }
+         }
+       }},
+      {"doors sit where the game looks for them",
+       [](const Valley& v, Problems& out) {
+         for (const auto& [id, m] : v.maps) {
+           for (const MapWarp& w : m.warps) {
+             const bool edge = w.y <= 1 || w.y >= m.h - 1 || w.x <= 1 || w.x >= m.w - 1;
+             if (w.presentation == "interior_door" && !edge) {
+               out.push_back(id + " interior door " + tile_text(w.x, w.y) + " is not on the room's edge");
+             }
+             if (w.presentation == "interior_door" && map_group(id) != MapGroup::interior) {
+               out.push_back(id + " has an interior door but is no interior");
+             }
+             if (w.presentation.empty() && !edge) out.push_back(id + " exit " + tile_text(w.x, w.y) + " is not on the map's edge");
            }
          }
        }},
