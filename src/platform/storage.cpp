@@ -115,6 +115,8 @@ std::optional<std::string> FileStorage::read(std::string_view name) {
 }
 
 std::unique_ptr<StorageWriter> FileStorage::open_write(std::string_view name) {
+  std::error_code ec;
+  std::filesystem::create_directories(_dir, ec);  // the first save of a new user
   const int fd = ::open(path_of(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   return std::make_unique<FileWriter>(fd);
@@ -192,6 +194,7 @@ class MemoryWriter : public StorageWriter {
 std::optional<MemoryStorage::Fault> MemoryStorage::step(Op op, std::string_view name) {
   const std::size_t index = _calls.size();
   _calls.push_back({op, std::string(name)});
+  if (const auto named = _name_faults.find({op, std::string(name)}); named != _name_faults.end()) return named->second;
   const auto it = _faults.find(index);
   if (it == _faults.end()) return std::nullopt;
   return it->second;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace loamridge {
@@ -115,7 +116,12 @@ class MemoryStorage : public Storage {
 
   // The call at this position of the log (counting from 0) meets the fault.
   void inject(std::size_t call_index, Fault fault) { _faults[call_index] = fault; }
-  void clear_faults() { _faults.clear(); }
+  // Every call of this kind on this name meets the fault, until cleared.
+  void inject_on(Op op, std::string name, Fault fault) { _name_faults[{op, std::move(name)}] = fault; }
+  void clear_faults() {
+    _faults.clear();
+    _name_faults.clear();
+  }
   const std::vector<Call>& calls() const { return _calls; }
   void clear_calls() { _calls.clear(); }
 
@@ -134,6 +140,7 @@ class MemoryStorage : public Storage {
   std::map<std::string, std::uint64_t, std::less<>> _durable_names;
   std::vector<Call> _calls;
   std::map<std::size_t, Fault> _faults;
+  std::map<std::pair<Op, std::string>, Fault> _name_faults;
 };
 
 }  // namespace loamridge

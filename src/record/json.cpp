@@ -241,6 +241,10 @@ std::optional<Json> parse(std::string_view text, ParseError* error) {
       error->message = std::move(message);
     }
     return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A number too large for a double ("1e400") is reported as out of range, not as a parse error.
+    if (error) error->message = e.what();
+    return std::nullopt;
   }
 }
 

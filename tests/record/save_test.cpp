@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/storage.hpp"
+#include "record/base64.hpp"
+#include "record/game_state.hpp"
+#include "record/save.hpp"
+#include "record/record_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace loamridge {
+namespace {
+
+using Op = MemoryStorage::Op;
+const std::string MAIN(SAVE_MAIN_FILE), PREV(SAVE_PREVIOUS_FILE), TEMP(SAVE_TEMP_FILE), CORRUPT(SAVE_CORRUPT_FILE);
+
+struct SaveFixture : ::testing::Test {
+  ContentDb db = testing::record_content();
+  std::shared_ptr<MemoryStorage> disk = std::make_shared<MemoryStorage>();
+  std::vector<std::string> log;
+
+  std::unique_ptr<GameState> fresh_state() {
+    auto state = std::make_unique<GameState>(db, disk);
+    state->set_log([this](const std::string& line) { log.push_back(line); });
+    return state;
+  }
+  // A valid saved record text with the given generation and gold.
+  std::string saved_text(std::int64_t gen, std::int64_t gold = 500, std::int64_t version = 7) {
+    auto state = fresh_state();
+    state->new_game();
+    state->data["save_gen"] = gen;
+    state->data["gold"] = gold;
+    state->data["v"] = version;
+    return json::dump_sorted(state->data);
+  }
+  std::int64_t gold_of(const std::string& name) { return json::parse(*disk->peek(name))->at("gold").get<std::int64_t>(); }
+};
+
+TEST_F(SaveFixture, NewGameSavesAndLoadsBackAsTheSameValue) {
+  auto a = fresh_state();
+  a->new_game();
+  a->rng.next_float();
+  ASSERT_TRUE(a->save_game("menu"));
+  auto b = fresh_state();
+  const Json loaded = b->load_game();
+  EXPECT_EQ(json::dump_sorted(loaded), json::dump_sorted(a->data));
+  EXPECT_TRUE(loaded["pos"]["x"].is_number_float());
+  EXPECT_TRUE(loaded["gold"].is_number_integer());
+  EXPECT_EQ(b->rng, a->rng);
+  EXPECT_FALSE(b->last_load_migrated);
+  EXPECT_FALSE(loaded.contains("_recovered_previous"));
+}
+
+TEST_F(SaveFixture, RealFilesRoundTripInTheGivenDirectory) {
+  testing::TempDir dir;
+  auto files = std::make_shared<FileStorage>(dir.path() / "user");
+  GameState a(db, files);
+  a.new_game();
+  ASSERT_TRUE(a.save_game("autosave"));
+  a.data["gold"] = 900;
+  ASSERT_TRUE(a.save_game("autosave"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "user" / MAIN));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "user" / PREV));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "user" / TEMP));
+  GameState b(db, files);
+  EXPECT_EQ(b.load_game()["gold"], 900);
+  EXPECT_EQ(b.data["save_gen"], 2);
+}
+
+TEST(UserDataDir, OverrideThenEnvironmentThenXdg) {
+  set_user_data_dir("/tmp/loamridge-override");
+  EXPECT_EQ(user_data_dir(), std::filesystem::path("/tmp/loamridge-override"));
+  set_user_data_dir({});
+  ::setenv("LOAMRIDGE_USER_DIR", "/tmp/loamridge-env", 1);
+  EXPECT_EQ(user_data_dir(), std::filesystem::path("/tmp/loamridge-env"));
+  ::unsetenv("LOAMRIDGE_USER_DIR");
+  ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+  EXPECT_EQ(user_data_dir(), std::filesystem::path("/tmp/xdg/loamridge"));
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(SaveFixture, UnchangedRecordIsWrittenOnce) {
+  auto s = fresh_state();
+  s->new_game();
+  ASSERT_TRUE(s->save_game("autosave"));
+  disk->clear_calls();
+  ASSERT_TRUE(s->save_game("autosave"));
+  for (const auto& call : disk->calls()) EXPECT_TRUE(call.op == Op::exists || call.op == Op::read);
+  EXPECT_EQ(s->data["save_gen"], 1);
+}
+
+TEST_F(SaveFixture, RefusedReasonsAndEmptyRecords) {
+  auto s = fresh_state();
+  EXPECT_FALSE(s->save_game("autosave"));
+  s->new_game();
+  EXPECT_FALSE(s->save_game("nap"));
+  EXPECT_EQ(s->data["save_reason"], "autosave");
+  EXPECT_TRUE(disk->names().empty());
+}
+
+TEST_F(SaveFixture, SaveOverAGoodMainKeepsItAsPrevious) {
+  disk->put(MAIN, saved_text(7, 100));
+  auto s = fresh_state();
+  s->load_game();
+  s->data["gold"] = 200;
+  ASSERT_TRUE(s->save_game("sleep"));
+  EXPECT_EQ(gold_of(MAIN), 200);
+  EXPECT_EQ(gold_of(PREV), 100);
+  EXPECT_EQ(json::parse(*disk->peek(MAIN))->at("save_gen"), 8);
+  EXPECT_FALSE(disk->has(TEMP));
+}
+
+TEST_F(SaveFixture, UnreadableMainIsSetAsideUnderAFreeName) {
+  disk->put(PREV, saved_text(3, 300));
+  disk->put(MAIN, "not json");
+  disk->put(CORRUPT, "older garbage");
+  auto s = fresh_state();
+  s->new_game();
+  ASSERT_TRUE(s->save_game("menu"));
+  EXPECT_EQ(*disk->peek(CORRUPT), "older garbage");
+  EXPECT_EQ(*disk->peek(CORRUPT + ".1"), "not json");
+  EXPECT_EQ(gold_of(PREV), 300);
+  EXPECT_EQ(json::parse(*disk->peek(MAIN))->at("save_gen"), 4);
+}
+
+TEST_F(SaveFixture, LoadOrderWeighsTheTemporaryFileByGeneration) {
+  struct Case {
+    std::int64_t temp_gen;
+    std::int64_t expected_gold;
+    bool marked;
+  };
+  for (const Case c : {Case{8, 800, true}, Case{7, 700, false}}) {
+    disk = std::make_shared<MemoryStorage>();
+    disk->put(MAIN, saved_text(7, 700));
+    disk->put(TEMP, saved_text(c.temp_gen, 800));
+    auto s = fresh_state();
+    const Json r = s->load_game();
+    EXPECT_EQ(r["gold"], c.expected_gold);
+    EXPECT_EQ(r.contains("_recovered_previous"), c.marked);
+  }
+}
+
+TEST_F(SaveFixture, FallsBackToTemporaryThenPrevious) {
+  disk->put(MAIN, "{broken");
+  disk->put(TEMP, saved_text(1, 10, 9000));  // refused: version beyond this build... and quarantined
+  disk->put(PREV, saved_text(2, 20));
+  auto s = fresh_state();
+  const Json r = s->load_game();
+  EXPECT_EQ(r["gold"], 20);
+  EXPECT_EQ(r["_recovered_previous"], true);
+  EXPECT_FALSE(disk->has(TEMP));
+  EXPECT_FALSE(s->save_write_blocked);
+}
+
+TEST_F(SaveFixture, NothingLoadableIsReportedWhenFilesExist) {
+  auto s = fresh_state();
+  EXPECT_EQ(s->load_game(), Json::object());
+  EXPECT_FALSE(s->load_found_unreadable);
+  disk->put(MAIN, "[]");
+  disk->put(PREV, R"({"v":7,"gold":-1})");
+  EXPECT_EQ(s->load_game(), Json::object());
+  EXPECT_TRUE(s->load_found_unreadable);
+  EXPECT_TRUE(s->data.empty());
+}
+
+TEST_F(SaveFixture, NewerMainBlocksWritesAndIsQuarantined) {
+  const std::string newer = saved_text(4, 999, 9);
+  disk->put(MAIN, newer);
+  disk->put(PREV, saved_text(3, 30));
+  auto s = fresh_state();
+  const Json r = s->load_game();
+  EXPECT_EQ(r["gold"], 30);
+  EXPECT_TRUE(s->save_write_blocked);
+  EXPECT_EQ(s->future_save_version, 9);
+  EXPECT_EQ(*disk->peek("loamridge_veldt_quarantine_v9.json"), newer);
+  EXPECT_EQ(s->future_quarantine_path, "loamridge_veldt_quarantine_v9.json");
+  EXPECT_EQ(s->save_block_reason, "save at " + MAIN +
+                                      " is version 9; this build understands <= 7 \xe2\x80\x94 update the app to keep playing this farm");
+  EXPECT_EQ(s->future_save_notice(),
+            "This farm was saved by a newer Loamridge (save v9).\nUpdate the app to keep playing it, or start fresh here.\n"
+            "Your newer farm will stay tucked safely away.");
+  EXPECT_FALSE(s->save_game("autosave"));
+  EXPECT_EQ(*disk->peek(MAIN), newer);
+
+  // The same file again reuses its copy; different contents take the next name.
+  auto again = fresh_state();
+  again->load_game();
+  EXPECT_EQ(again->future_quarantine_path, "loamridge_veldt_quarantine_v9.json");
+  disk->put(MAIN, saved_text(5, 998, 9));
+  auto other = fresh_state();
+  other->load_game();
+  EXPECT_EQ(other->future_quarantine_path, "loamridge_veldt_quarantine_v9.json.1");
+}
+
+TEST_F(SaveFixture, FreshStartSetsTheNewerSaveAside) {
+  const std::string newer = saved_text(4, 999, 9);
+  disk->put(MAIN, newer);
+  disk->put(PREV, saved_text(3, 30));
+  auto s = fresh_state();
+  EXPECT_FALSE(s->prepare_fresh_start_after_future_save());  // not blocked yet
+  s->load_game();
+  const std::string previous_before = *disk->peek(PREV);
+  ASSERT_TRUE(s->prepare_fresh_start_after_future_save());
+  EXPECT_FALSE(s->save_write_blocked);
+  EXPECT_EQ(s->future_save_version, 0);
+  EXPECT_EQ(s->future_save_notice(), "");
+  EXPECT_FALSE(disk->has(MAIN));
+  EXPECT_EQ(*disk->peek("loamridge_veldt_quarantine_v9.json"), newer);
+  s->new_game();
+  ASSERT_TRUE(s->save_game("menu"));
+  EXPECT_EQ(*disk->peek(PREV), previous_before);
+}
+
+TEST_F(SaveFixture, FreshStartFailsWhenTheMainCannotBeDeleted) {
+  disk->put(MAIN, saved_text(4, 999, 9));
+  auto s = fresh_state();
+  s->load_game();
+  disk->inject_on(Op::remove, MAIN, MemoryStorage::Fault::fail);
+  EXPECT_FALSE(s->prepare_fresh_start_after_future_save());
+  EXPECT_TRUE(s->save_write_blocked);
+}
+
+TEST_F(SaveFixture, NewerTemporaryOrPreviousThatCannotBeCopiedBlocksWrites) {
+  for (const std::string& name : {TEMP, PREV}) {
+    disk = std::make_shared<MemoryStorage>();
+    disk->put(MAIN, saved_text(2, 20));
+    disk->put(name, saved_text(9, 90, 8));
+    disk->inject_on(Op::open_write, "loamridge_veldt_quarantine_v8.json", MemoryStorage::Fault::fail);
+    auto s = fresh_state();
+    const Json r = s->load_game();
+    EXPECT_EQ(r["gold"], 20) << name;
+    EXPECT_TRUE(s->save_write_blocked) << name;
+    EXPECT_EQ(s->future_save_version, 0);
+    EXPECT_EQ(s->save_block_reason,
+              "a newer-version save at " + name + " could not be quarantined \xe2\x80\x94 saves are paused to protect it");
+    EXPECT_EQ(s->future_save_notice(), "");
+    EXPECT_FALSE(s->save_game("autosave"));
+    EXPECT_TRUE(disk->has(name));
+  }
+}
+
+TEST_F(SaveFixture, NewerTemporaryIsCopiedAndRemoved) {
+  disk->put(MAIN, saved_text(2, 20));
+  const std::string newer = saved_text(9, 90, 8);
+  disk->put(TEMP, newer);
+  auto s = fresh_state();
+  const Json r = s->load_game();
+  EXPECT_FALSE(r.contains("_recovered_previous"));
+  EXPECT_FALSE(s->save_write_blocked);
+  EXPECT_FALSE(disk->has(TEMP));
+  EXPECT_EQ(*disk->peek("loamridge_veldt_quarantine_v8.json"), newer);
+}
+
+TEST_F(SaveFixture, RecoveryMarkIsNeverWritten) {
+  disk->put(PREV, saved_text(2, 20));
+  auto s = fresh_state();
+  ASSERT_EQ(s->load_game()["_recovered_previous"], true);
+  s->data["run"]["sniff"] = {{"x", 3}};
+  ASSERT_TRUE(s->save_game("autosave"));
+  const Json written = *json::parse(*disk->peek(MAIN));
+  EXPECT_FALSE(written.contains("_recovered_previous"));
+  EXPECT_TRUE(written["run"]["sniff"].is_null());
+  EXPECT_EQ(s->data["run"]["sniff"], (Json{{"x", 3}}));
+  EXPECT_EQ(s->data["_recovered_previous"], true);
+  EXPECT_EQ(*json::parse(*base64_decode(s->export_base64())), written);
+}
+
+TEST_F(SaveFixture, RefusedPayloadIsLoggedOncePerReason) {
+  auto s = fresh_state();
+  s->new_game();
+  s->data["gold"] = -5;
+  EXPECT_FALSE(s->save_game("autosave"));
+  EXPECT_FALSE(s->save_game("menu"));
+  s->data["gold"] = 5;
+  s->data["inventory"][0]["qty"] = 0;
+  EXPECT_FALSE(s->save_game("menu"));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("gold"), std::string::npos);
+  EXPECT_NE(log[1].find("qty"), std::string::npos);
+  EXPECT_TRUE(disk->names().empty());
+}
+
+TEST_F(SaveFixture, BackupCodeRoundTrip) {
+  auto a = fresh_state();
+  EXPECT_EQ(a->export_base64(), "");
+  a->new_game();
+  a->data["gold"] = 1234;
+  const std::string code = a->export_base64();
+  EXPECT_TRUE(disk->names().empty());
+  auto b = fresh_state();
+  const Json result = b->import_base64("  " + code + "\n");
+  ASSERT_TRUE(result.contains("state"));
+  EXPECT_EQ(b->data["gold"], 1234);
+  EXPECT_EQ(json::dump_sorted(b->data), json::dump_sorted(a->data));
+  EXPECT_FALSE(b->last_load_migrated);
+}
+
+TEST_F(SaveFixture, BackupCodesAreUntrustedText) {
+  auto s = fresh_state();
+  s->new_game();
+  const Json before = s->data;
+  const Json corrupt = {{"error", "corrupt"}};
+  Json newer = before;
+  newer["v"] = 8;
+  Json bad_pending = before;
+  bad_pending["pending_rewards"] = Json::array({{{"id", "egg"}, {"qty", 0}}});
+  Json bad_shipped = before;
+  bad_shipped["shipped_today"] = Json::array({{{"id", "Egg!"}, {"qty", 1}}});
+  std::string deep = "{\"v\":7,\"flags\":{\"x\":";
+  for (int i = 0; i < 63; ++i) deep += "[";
+  deep += "1";
+  for (int i = 0; i < 63; ++i) deep += "]";
+  deep += "}}";  // 65 levels
+  for (const std::string& code : {std::string("not base64!"), std::string("abc"), base64_encode(json::dump_sorted(newer)),
+                                  base64_encode("[1,2]"), base64_encode(json::dump_sorted(bad_pending)),
+                                  base64_encode(json::dump_sorted(bad_shipped)), base64_encode(deep),
+                                  base64_encode("{\"v\":1e400}"), std::string(8 * 1024 * 1024 + 4, 'A')}) {
+    EXPECT_EQ(s->import_base64(code), corrupt) << code.substr(0, 60);
+  }
+  EXPECT_EQ(s->data, before);
+}
+
+TEST_F(SaveFixture, ImportClampsVolumes) {
+  auto s = fresh_state();
+  s->new_game();
+  s->data["settings"]["music_volume"] = 7.5;
+  s->data["settings"]["sfx_volume"] = -1;
+  const std::string code = s->export_base64();
+  auto t = fresh_state();
+  ASSERT_TRUE(t->import_base64(code).contains("state"));
+  EXPECT_EQ(t->data["settings"]["music_volume"], 1.0);
+  EXPECT_EQ(t->data["settings"]["sfx_volume"], 0.0);
+}
+
+// For every step a save takes and every way it can fail, with or without a crash straight
+// after, the next load finds the old save or the new one: never neither, never a broken one.
+TEST_F(SaveFixture, EveryFaultAtEveryStepLeavesTheOldOrTheNewSave) {
+  const auto prepare = [&](MemoryStorage& storage) {
+    storage.put(PREV, saved_text(1, 100));
+    storage.put(MAIN, saved_text(2, 200));
+  };
+  MemoryStorage probe;
+  prepare(probe);
+  {
+    GameState s(db, std::shared_ptr<MemoryStorage>(&probe, [](MemoryStorage*) {}));
+    s.load_game();
+    s.data["gold"] = 300;
+    probe.clear_calls();
+    ASSERT_TRUE(s.save_game("autosave"));
+  }
+  const std::size_t steps = probe.calls().size();
+  ASSERT_GT(steps, 10u);
+  int cases = 0;
+  for (std::size_t step = 0; step < steps; ++step) {
+    for (const auto fault : {MemoryStorage::Fault::fail, MemoryStorage::Fault::short_write}) {
+      if (fault == MemoryStorage::Fault::short_write && probe.calls()[step].op != Op::write) continue;
+      for (const bool crash : {false, true}) {
+        disk = std::make_shared<MemoryStorage>();
+        prepare(*disk);
+        auto s = fresh_state();
+        s->load_game();
+        s->data["gold"] = 300;
+        disk->clear_calls();
+        disk->inject(step, fault);
+        const bool saved = s->save_game("autosave");
+        if (crash) disk->crash();
+        disk->clear_faults();
+        auto after = fresh_state();
+        const Json loaded = after->load_game();
+        ++cases;
+        ASSERT_FALSE(loaded.empty()) << "step " << step << " crash " << crash;
+        const auto gold = loaded["gold"].get<std::int64_t>();
+        EXPECT_TRUE(gold == 200 || gold == 300) << "step " << step << " crash " << crash << " gold " << gold;
+        if (saved) {
+          EXPECT_EQ(gold, 300) << "a save reported as written was lost at step " << step;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 20);
+}
+
+}  // namespace
+}  // namespace loamridge
