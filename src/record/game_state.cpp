@@ -1,7 +1,6 @@
 #include "record/game_state.hpp"
 
-#include <iostream>
-
+#include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "record/calendar.hpp"
 #include "record/text_format.hpp"
@@ -141,7 +140,7 @@ void GameState::log_warning(const std::string& line) const {
   if (_log) {
     _log(line);
   } else {
-    std::cerr << "WARNING: " << line << '\n';
+    Log::warning(line);
   }
 }
 
