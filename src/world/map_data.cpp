@@ -100,7 +100,14 @@ bool is_plain_name(std::string_view id) {
 }  // namespace
 
 TilePos tile_of_pixel(PixelPos p) {
-  return {static_cast<int>(std::floor(p.x / TILE_SIZE)), static_cast<int>(std::floor(p.y / TILE_SIZE))};
+  // A position read from a saved game may be anything; far-off or broken values land on a tile
+  // outside every map (and so solid) instead of overflowing.
+  auto tile = [](double v) {
+    const double t = std::floor(v / TILE_SIZE);
+    if (!(t > -1e9 && t < 1e9)) return std::numeric_limits<int>::min() / 2;
+    return static_cast<int>(t);
+  };
+  return {tile(p.x), tile(p.y)};
 }
 
 bool is_mine_floor(std::string_view map_id) { return map_id.substr(0, 6) == "mine_t"; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "record/content_db.hpp"
 #include "support/temp_dir.hpp"
 
@@ -270,6 +272,8 @@ TEST(MapCollision, FootBoxMeetsTheTilesUnderItsCorners) {
            {{7.0, 9.0}, true},       // the box starts exactly at pixel 0
            {{6.9, 9.0}, false},      // off the left edge
            {{7.0, 8.9}, false},      // off the top edge
+           {{1e300, 40.0}, false},   // positions from a damaged save are simply off the map
+           {{std::nan(""), 40.0}, false},
        }) {
     EXPECT_EQ(can_occupy(map, "farm", nullptr, c.foot), c.free) << c.foot.x << "," << c.foot.y;
   }
