@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "record/calendar.hpp"
 #include "record/content_db.hpp"
@@ -12,6 +13,7 @@
 #include "sim/action_result.hpp"
 #include "sim/economy.hpp"
 #include "sim/rules.hpp"
+#include "world/map_data.hpp"
 
 namespace loamridge::Npcs {
 
@@ -273,30 +275,49 @@ Json schedule_slot(const ContentDb& content, std::string_view npc_id, const Json
   return {{"map", anchor_map(home)}, {"at", home}, {"path", Json::array()}, {"home", true}};
 }
 
-std::pair<int, int> door_tile_toward(const Json& map, std::string_view target_map_id, const ContentDb& content) {
-  const Json& warps = json::get_arr(map, "warps");
-  for (const auto& warp : warps) {
-    if (json::as_text(json::at(warp, "to")) == target_map_id) return warp_tile(warp);
+namespace {
+
+struct Door {
+  std::string to;
+  std::pair<int, int> tile;
+};
+
+std::pair<int, int> door_search(const std::string& here, const std::vector<Door>& doors, std::string_view target,
+                                const ContentDb& content) {
+  for (const auto& door : doors) {
+    if (door.to == target) return door.tile;
   }
-  const std::string here = json::as_text(json::at(map, "id"));
-  for (const auto& warp : warps) {
-    const std::string first = json::as_text(json::at(warp, "to"));
-    std::set<std::string> seen = {here, first};
-    std::deque<std::string> queue = {first};
+  for (const auto& door : doors) {
+    std::set<std::string> seen = {here, door.to};
+    std::deque<std::string> queue = {door.to};
     while (!queue.empty() && static_cast<int>(seen.size()) < DOOR_SEARCH_MAP_LIMIT) {
       const std::string current = queue.front();
       queue.pop_front();
-      if (current == target_map_id) return warp_tile(warp);
+      if (current == target) return door.tile;
       for (const auto& next : json::get_arr(content.map_by_id(current), "warps")) {
         const std::string to = json::as_text(json::at(next, "to"));
         if (!seen.insert(to).second) continue;
-        if (to == target_map_id) return warp_tile(warp);
+        if (to == target) return door.tile;
         queue.push_back(to);
       }
     }
   }
-  if (warps.size() == 1) return warp_tile(warps[0]);
+  if (doors.size() == 1) return doors[0].tile;
   return {-1, -1};
+}
+
+}  // namespace
+
+std::pair<int, int> door_tile_toward(const MapData& map, std::string_view target_map_id, const ContentDb& content) {
+  std::vector<Door> doors;
+  for (const auto& warp : map.warps) doors.push_back({warp.to, {warp.x, warp.y}});
+  return door_search(map.id, doors, target_map_id, content);
+}
+
+std::pair<int, int> door_tile_toward(const Json& map, std::string_view target_map_id, const ContentDb& content) {
+  std::vector<Door> doors;
+  for (const auto& warp : json::get_arr(map, "warps")) doors.push_back({json::as_text(json::at(warp, "to")), warp_tile(warp)});
+  return door_search(json::as_text(json::at(map, "id")), doors, target_map_id, content);
 }
 
 }  // namespace loamridge::Npcs

@@ -11,6 +11,7 @@
 namespace loamridge {
 class ContentDb;
 class GameState;
+class MapData;
 }  // namespace loamridge
 
 namespace loamridge::Npcs {
@@ -33,6 +34,9 @@ Json schedule_slot(const ContentDb& content, std::string_view npc_id, const Json
                    const Json& actor = json::empty_object());
 
 // The tile of the door to walk through from `map` toward another map; (-1, -1) when none.
+// Maps further on are read from the content's maps.
+std::pair<int, int> door_tile_toward(const MapData& map, std::string_view target_map_id, const ContentDb& content);
+// The same over a map object as stored in the content.
 std::pair<int, int> door_tile_toward(const Json& map, std::string_view target_map_id, const ContentDb& content);
 
 }  // namespace loamridge::Npcs

@@ -7,6 +7,7 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "sim/npcs.hpp"
+#include "world/map_data.hpp"
 #include "village_fixture.hpp"
 
 namespace loamridge {
@@ -204,6 +205,9 @@ TEST(NpcsDoors, DoorSearchOverASmallWarpGraph) {
   EXPECT_EQ(Npcs::door_tile_toward(content.maps["farm"], "island", content), Tile(-1, -1));  // two warps, no route
   EXPECT_EQ(Npcs::door_tile_toward(content.maps["farmhouse"], "island", content), Tile(2, 7));  // the only door
   EXPECT_EQ(Npcs::door_tile_toward(content.maps["island"], "farm", content), Tile(-1, -1));
+  // The world's loaded map record answers the same.
+  EXPECT_EQ(Npcs::door_tile_toward(MapData(content.maps["store"]), "cave", content), Tile(4, 8));
+  EXPECT_EQ(Npcs::door_tile_toward(MapData(content.maps["farm"]), "island", content), Tile(-1, -1));
 
   // A long corridor: the search gives up once 64 maps have been seen.
   ContentDb corridor;
