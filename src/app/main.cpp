@@ -1,31 +1,55 @@
-// Entry point. For now it loads and checks the content; the window and game come later.
+// Entry point: load and check the content, then open the window and run the frame loop.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "app/placeholder.hpp"
+#include "platform/log.hpp"
+#include "platform/sdl/sdl_shell.hpp"
 #include "record/content_db.hpp"
 
+namespace {
+
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: loamridge [--data DIR] [--user-dir DIR] [--screenshot FILE]\n"
+               "  --data DIR         the folder holding content/ and assets/\n"
+               "  --user-dir DIR     where the saved game lives\n"
+               "  --screenshot FILE  draw the first frames, write the last as a PNG and exit\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::filesystem::path data_root;
+  loamridge::ShellOptions options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
-      data_root = argv[++i];
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--data") == 0 && has_value) {
+      options.data_root = argv[++i];
+    } else if (std::strcmp(argv[i], "--user-dir") == 0 && has_value) {
+      options.user_dir = argv[++i];
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && has_value) {
+      options.screenshot = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: loamridge [--data DIR]\n");
+      usage(stdout);
       return 0;
     } else {
-      std::fprintf(stderr, "loamridge: unknown option %s\n", argv[i]);
+      std::fprintf(stderr, "loamridge: unknown option or missing value: %s\n", argv[i]);
+      usage(stderr);
       return 2;
     }
   }
-  if (data_root.empty()) data_root = loamridge::default_data_root(argv[0]);
+  if (options.data_root.empty()) options.data_root = loamridge::default_data_root(argv[0]);
 
-  loamridge::ContentDb content(data_root);
-  if (!content.load_all()) {
-    std::fprintf(stderr, "loamridge: content failed to load: %s\n", content.error_summary().c_str());
-    return 1;
-  }
-  std::printf("loamridge: content loaded from %s\n", data_root.string().c_str());
-  return 0;
+  loamridge::ContentDb content(options.data_root);
+  const bool content_ok = content.load_all();
+  // Bad content builds nothing: the window opens and stays empty, and the run fails.
+  if (!content_ok) loamridge::Log::error("Loamridge Veldt content failed: " + content.error_summary());
+
+  loamridge::SdlShell shell(options);
+  if (!shell.init()) return 1;
+  if (content_ok) shell.tree().root().make_child<loamridge::PlaceholderFrame>();
+  const int code = shell.run();
+  return content_ok ? code : 1;
 }

@@ -3,6 +3,7 @@
 // SdlHost serves it for real; FakeHost for tests.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ class Host {
   virtual void request_quit() = 0;
   virtual bool quit_requested() const = 0;
 
+  // Where the player's own files (the saved game) live; it exists.
+  virtual std::filesystem::path user_data_dir() const = 0;
+
   virtual AudioBackend& audio() = 0;
   virtual HttpClient& http() = 0;
   virtual AssetStore& assets() = 0;
@@ -65,6 +69,7 @@ class FakeHost : public Host {
   };
   std::vector<Vibration> vibrations;
   bool quit = false;
+  std::filesystem::path user_dir = std::filesystem::temp_directory_path();
   FakeAudioBackend fake_audio;
   FakeHttpClient fake_http;
   MemoryAssetStore memory_assets;
@@ -85,6 +90,7 @@ class FakeHost : public Host {
   }
   void request_quit() override { quit = true; }
   bool quit_requested() const override { return quit; }
+  std::filesystem::path user_data_dir() const override { return user_dir; }
   AudioBackend& audio() override { return fake_audio; }
   HttpClient& http() override { return fake_http; }
   AssetStore& assets() override { return memory_assets; }

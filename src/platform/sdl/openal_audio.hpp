@@ -1,0 +1,54 @@
+// The audio backend over OpenAL Soft, with MP3 streams decoded by mpg123 (and PCM WAV
+// files, which the tests generate). Streams are fed from update() on the main thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/audio.hpp"
+
+namespace loamridge {
+
+class OpenAlAudio : public AudioBackend {
+ public:
+  OpenAlAudio();  // opens the default output; without one it stays silent and harmless
+  ~OpenAlAudio() override;
+  OpenAlAudio(const OpenAlAudio&) = delete;
+  OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+
+  bool available() const override { return _context != nullptr; }
+  Voice create_voice() override;
+  void destroy_voice(Voice voice) override;
+  bool open(Voice voice, const std::string& path, bool loop) override;
+  void close(Voice voice) override;
+  void play(Voice voice) override;
+  void stop(Voice voice) override;
+  void set_paused(Voice voice, bool paused) override;
+  bool is_playing(Voice voice) const override;
+  bool is_paused(Voice voice) const override;
+  void set_volume_db(Voice voice, double db) override;
+  void set_pitch(Voice voice, double pitch) override;
+  void update() override;
+
+  // How often a looping voice went back to its start (for tests).
+  int loop_count(Voice voice) const;
+  // The name of the output device, empty when there is none.
+  std::string device_name() const;
+
+  struct Decoder;
+  struct VoiceData;
+
+ private:
+  bool fill(VoiceData& v, unsigned buffer);
+  void rewind_and_queue(VoiceData& v);
+  VoiceData* find(Voice voice);
+  const VoiceData* find(Voice voice) const;
+
+  void* _device = nullptr;
+  void* _context = nullptr;
+  std::map<Voice, std::unique_ptr<VoiceData>> _voices;
+  Voice _next = 1;
+};
+
+}  // namespace loamridge

@@ -1,0 +1,32 @@
+// Game data files under a data root; pictures decoded by SDL2_image into readable RGBA.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/assets.hpp"
+
+namespace loamridge {
+
+// Decodes a PNG (or any format SDL2_image reads) into RGBA8; null when unreadable.
+std::shared_ptr<Image> load_image_file(const std::filesystem::path& file);
+// Writes RGBA8 pixels as a PNG; false on failure.
+bool save_png(const Image& image, const std::filesystem::path& file);
+
+class SdlAssetStore : public AssetStore {
+ public:
+  explicit SdlAssetStore(std::filesystem::path data_root) : _root(std::move(data_root)) {}
+  bool exists(const std::string& path) override;
+  std::shared_ptr<const Image> image(const std::string& path) override;
+  std::string full_path(const std::string& path) const override;
+  const std::filesystem::path& root() const { return _root; }
+
+ private:
+  std::filesystem::path _root;
+  std::map<std::string, std::shared_ptr<const Image>, std::less<>> _images;  // null for a miss
+  std::map<std::string, bool, std::less<>> _exists;
+};
+
+}  // namespace loamridge

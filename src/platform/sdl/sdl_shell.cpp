@@ -1,0 +1,230 @@
+#include "platform/sdl/sdl_shell.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/log.hpp"
+#include "platform/sdl/curl_http.hpp"
+#include "platform/sdl/openal_audio.hpp"
+#include "platform/sdl/sdl_assets.hpp"
+#include "platform/sdl/sdl_canvas.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/system.hpp"
+
+namespace loamridge {
+
+namespace {
+constexpr const char* DEFAULT_FONT = "assets/title/baloo2.woff2";
+constexpr const char* SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}  // namespace
+
+SdlShell::SdlShell(ShellOptions options) : _options(std::move(options)) {}
+
+SdlShell::~SdlShell() {
+  // Nodes first (they hold voices and textures), then every texture, then the renderer.
+  _tree.reset();
+  if (_assets) _assets->clear_cache();
+  _assets.reset();
+  _canvas.reset();
+  _audio.reset();
+  _http.reset();
+  _input.reset();
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_sdl_started) {
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+std::string SdlShell::default_font_path() const {
+  std::error_code ec;
+  const auto shipped = _options.data_root / DEFAULT_FONT;
+  if (std::filesystem::is_regular_file(shipped, ec)) return shipped.string();
+  if (std::filesystem::is_regular_file(SYSTEM_FONT, ec)) return SYSTEM_FONT;
+  return shipped.string();
+}
+
+bool SdlShell::init() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Log::error(std::string("SDL failed to start: ") + SDL_GetError());
+    return false;
+  }
+  _sdl_started = true;
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  TTF_Init();
+
+  const char* driver = SDL_GetCurrentVideoDriver();
+  _headless = !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!_options.screenshot.empty()) flags |= SDL_WINDOW_HIDDEN;
+  _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
+                             _options.height, flags);
+  if (!_window) {
+    Log::error(std::string("window failed to open: ") + SDL_GetError());
+    return false;
+  }
+  const bool software = _options.software_renderer || _headless;
+  Uint32 rflags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (!software && _options.vsync && _options.screenshot.empty()) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  rflags |= SDL_RENDERER_TARGETTEXTURE;
+  _renderer = SDL_CreateRenderer(_window, -1, rflags);
+  if (!_renderer && !software) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!_renderer) {
+    Log::error(std::string("renderer failed to start: ") + SDL_GetError());
+    return false;
+  }
+  update_scale();
+
+  _assets = std::make_unique<SdlAssetStore>(_options.data_root);
+  _canvas = std::make_unique<SdlCanvas>(_renderer, default_font_path());
+  _audio = std::make_unique<OpenAlAudio>();
+  _http = std::make_unique<CurlHttpClient>();
+  _input = std::make_unique<SdlInputTranslator>();
+  _tree = std::make_unique<NodeTree>(*this);
+  return true;
+}
+
+void SdlShell::update_scale() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+  SDL_GetWindowSize(_window, &ww, &wh);
+  if (ww > 0 && wh > 0 && pw > 0 && ph > 0)
+    SDL_RenderSetScale(_renderer, static_cast<float>(pw) / ww, static_cast<float>(ph) / wh);
+}
+
+bool SdlShell::run_frame(double dt) {
+  const Vec2 size = window_size();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+      update_scale();
+    auto result = _input->translate(e, size);
+    if (result.notification) {
+      if (*result.notification == AppNotification::focus_out || *result.notification == AppNotification::paused)
+        _tree->input_state().release_all();  // the releases will never arrive
+      _tree->notify(*result.notification);
+    }
+    if (result.quit) _quit = true;  // the close is neither delayed nor refused
+    for (auto& ev : result.events) _tree->dispatch_input(ev);
+  }
+  _tree->process_frame(dt);
+  _audio->update();
+  _http->poll();
+  _canvas->begin_frame(Color::black());
+  _tree->draw(*_canvas);
+  if (after_draw) after_draw(*_canvas);
+  SDL_RenderPresent(_renderer);
+  return !_quit;
+}
+
+bool SdlShell::save_screenshot(const std::filesystem::path& file) {
+  // Present has swapped the picture away on some renderers: draw it once more first.
+  _canvas->begin_frame(Color::black());
+  _tree->draw(*_canvas);
+  if (after_draw) after_draw(*_canvas);
+  const Image img = _canvas->read_pixels(nullptr);
+  if (!save_png(img, file)) {
+    Log::error("screenshot could not be written: " + file.string());
+    return false;
+  }
+  return true;
+}
+
+int SdlShell::run() {
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  int frames = 0;
+  while (true) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = frames == 0 ? 1.0 / 60 : static_cast<double>(now - last) / freq;
+    last = now;
+    const bool go_on = run_frame(dt);
+    ++frames;
+    if (!_options.screenshot.empty() && frames >= std::max(1, _options.screenshot_frames))
+      return save_screenshot(_options.screenshot) ? 0 : 1;
+    if (!go_on) break;
+    if (_headless) SDL_Delay(16);  // no vsync to pace the loop
+  }
+  return 0;
+}
+
+Vec2 SdlShell::window_size() const {
+  int w = _options.width, h = _options.height;
+  if (_window) SDL_GetWindowSize(_window, &w, &h);
+  return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+Vec2 SdlShell::window_pixel_size() const {
+  int w = _options.width, h = _options.height;
+  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+  return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+// SDL 2 reports no safe area: the whole window is safe.
+Rect2 SdlShell::safe_area() const { return Rect2({0, 0}, window_pixel_size()); }
+
+bool SdlShell::has_touch_screen() const { return SDL_GetNumTouchDevices() > 0 || is_mobile(); }
+
+bool SdlShell::is_mobile() const {
+  const auto os = os_name();
+  return os == "android" || os == "ios";
+}
+
+void SdlShell::vibrate(int duration_ms, double strength) {
+  if (!is_mobile() || duration_ms <= 0) return;
+  if (!SDL_WasInit(SDL_INIT_HAPTIC)) SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  static SDL_Haptic* haptic = SDL_NumHaptics() > 0 ? SDL_HapticOpen(0) : nullptr;
+  if (!haptic || SDL_HapticRumbleInit(haptic) != 0) return;
+  SDL_HapticRumblePlay(haptic, static_cast<float>(std::clamp(strength, 0.0, 1.0)), static_cast<Uint32>(duration_ms));
+}
+
+std::string SdlShell::clipboard_text() {
+  if (SDL_HasClipboardText()) {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    if (!out.empty()) return out;
+  }
+  return _clipboard_fallback;
+}
+
+void SdlShell::set_clipboard_text(const std::string& text) {
+  _clipboard_fallback = text;  // drivers without a clipboard still copy within the run
+  SDL_SetClipboardText(text.c_str());
+}
+
+std::optional<std::string> SdlShell::environment(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::filesystem::path SdlShell::user_data_dir() const {
+  std::error_code ec;
+  if (!_options.user_dir.empty()) {
+    std::filesystem::create_directories(_options.user_dir, ec);
+    return _options.user_dir;
+  }
+  char* pref = SDL_GetPrefPath("", "loamridge");
+  std::filesystem::path out = pref ? pref : std::filesystem::temp_directory_path() / "loamridge";
+  SDL_free(pref);
+  std::filesystem::create_directories(out, ec);
+  return out;
+}
+
+AudioBackend& SdlShell::audio() { return *_audio; }
+HttpClient& SdlShell::http() { return *_http; }
+AssetStore& SdlShell::assets() { return *_assets; }
+
+}  // namespace loamridge
