@@ -26,7 +26,7 @@ struct SoftwareCanvas {
   SoftwareCanvas() {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_Init(SDL_INIT_VIDEO);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGB888);  // a window's layout
     renderer = SDL_CreateSoftwareRenderer(surface);
     canvas = std::make_unique<SdlCanvas>(renderer, LOAMRIDGE_SOURCE_DIR "/assets/title/baloo2.woff2");
     // An atlas of 8 × 8 cells of 32 pixels, each cell its own colour with a clear corner.
@@ -47,11 +47,12 @@ struct SoftwareCanvas {
     SDL_Quit();
   }
 
-  void frame(int quad_size) {
+  void frame(int quad_size, bool texts = true) {
     canvas->begin_frame();
     for (int i = 0; i < 5000; ++i) {
       const int cell = i % 64;
-      const Rect2 src((cell % 8) * 32, (cell / 8) * 32, 32, 32);
+      // A quad_size square of the cell, drawn at its own size (pixel art is never scaled).
+      const Rect2 src((cell % 8) * 32, (cell / 8) * 32, quad_size, quad_size);
       const double x = (i * 37) % (960 - quad_size);
       const double y = (i * 53) % (540 - quad_size);
       canvas->draw_texture(*atlas, {x, y, static_cast<double>(quad_size), static_cast<double>(quad_size)}, src);
@@ -59,7 +60,7 @@ struct SoftwareCanvas {
     TextStyle style;
     style.size = 13;
     style.color = Color::from_hex("#f6ecd4");
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < (texts ? 200 : 0); ++i)
       canvas->draw_text({static_cast<double>((i % 8) * 120), 20.0 + (i / 8) * 20}, labels[i], style);
     SDL_RenderFlush(renderer);
   }
@@ -74,6 +75,13 @@ void BM_SoftwareFrame_5000Quads_200Texts(benchmark::State& state) {
   state.counters["text_renders_after_first_frame"] = static_cast<double>(sc.canvas->text_renders() - renders);
 }
 BENCHMARK(BM_SoftwareFrame_5000Quads_200Texts)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareFrame_5000Quads(benchmark::State& state) {
+  SoftwareCanvas sc;
+  const int quad = static_cast<int>(state.range(0));
+  for (auto _ : state) sc.frame(quad, false);
+}
+BENCHMARK(BM_SoftwareFrame_5000Quads)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_NodeTreeFrame_1000Nodes(benchmark::State& state) {
   struct Dot : Node {

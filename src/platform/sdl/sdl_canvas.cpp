@@ -17,6 +17,7 @@ namespace {
 struct SdlTextureHolder {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  bool opaque = false;  // every pixel fully covered: drawn without blending
   ~SdlTextureHolder() {
     if (texture) SDL_DestroyTexture(texture);
   }
@@ -25,6 +26,10 @@ struct SdlTextureHolder {
 SDL_Color to_sdl(const Color& c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
 
 constexpr std::uint64_t TEXT_CACHE_FRAMES = 120;  // unused strings older than this go
+
+// The layout SDL_ttf renders in and window surfaces share: the software renderer copies
+// between equal layouts on its fast path.
+constexpr Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
 }  // namespace
 
@@ -170,15 +175,20 @@ SDL_Texture* SdlCanvas::backend_texture(const Texture& texture) {
   if (holder && holder->renderer == _renderer) return holder->texture;
   if (texture.is_render_target() || !texture.image() || texture.image()->empty()) return nullptr;
   const Image& img = *texture.image();
-  SDL_Texture* t =
-      SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  SDL_Texture* t = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+  std::vector<std::uint8_t> converted(img.rgba.size());
+  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4, TEXTURE_FORMAT,
+                    converted.data(), img.width * 4);
+  SDL_UpdateTexture(t, nullptr, converted.data(), img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, texture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  bool opaque = true;
+  for (std::size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
   auto fresh = std::make_shared<SdlTextureHolder>();
   fresh->renderer = _renderer;
   fresh->texture = t;
+  fresh->opaque = opaque;
   const_cast<Texture&>(texture).backend = fresh;  // the GPU copy is a cache, not state
   return t;
 }
@@ -202,7 +212,10 @@ void SdlCanvas::draw_texture(const Texture& texture, const Rect2& dest, const Re
   SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(alpha * 255)));
   // Channels above 1 brighten: the base draw carries up to 1, added draws the rest.
   float r = std::max(0.0f, m.r), g = std::max(0.0f, m.g), b = std::max(0.0f, m.b);
-  SDL_SetTextureBlendMode(t, _blend == BlendMode::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  const bool opaque = static_cast<SdlTextureHolder*>(texture.backend.get())->opaque && alpha >= 1.0f;
+  SDL_SetTextureBlendMode(t, _blend == BlendMode::add ? SDL_BLENDMODE_ADD
+                             : opaque                 ? SDL_BLENDMODE_NONE
+                                                      : SDL_BLENDMODE_BLEND);
   bool first = true;
   for (int pass = 0; pass < 8 && (first || r > 0.002f || g > 0.002f || b > 0.002f); ++pass) {
     const Color part{std::min(r, 1.0f), std::min(g, 1.0f), std::min(b, 1.0f)};
@@ -257,7 +270,9 @@ const SdlCanvas::TextEntry* SdlCanvas::text_texture(std::string_view text, std::
   if (TTF_Font* f = font(font_path, size, outline)) {
     const std::string owned(text);
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, owned.c_str(), SDL_Color{255, 255, 255, 255})) {
-      entry.texture = SDL_CreateTextureFromSurface(_renderer, s);
+      SDL_Surface* argb = s->format->format == TEXTURE_FORMAT ? s : SDL_ConvertSurfaceFormat(s, TEXTURE_FORMAT, 0);
+      entry.texture = argb ? SDL_CreateTextureFromSurface(_renderer, argb) : nullptr;
+      if (argb && argb != s) SDL_FreeSurface(argb);
       entry.w = s->w;
       entry.h = s->h;
       SDL_FreeSurface(s);
@@ -322,7 +337,7 @@ void SdlCanvas::draw_text(Vec2 baseline, std::string_view text, const TextStyle&
 
 TexturePtr SdlCanvas::create_render_target(int width, int height) {
   auto tex = std::make_shared<Texture>(width, height, "render-target", true);
-  SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(1, width),
+  SDL_Texture* t = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_TARGET, std::max(1, width),
                                      std::max(1, height));
   if (!t) {
     Log::warning(std::string("render target failed: ") + SDL_GetError());
