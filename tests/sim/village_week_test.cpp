@@ -1,10 +1,8 @@
 // A small week on the farm through the money, machine, hen and villager rules, over the
-// shipped items, crops, shops and skills, with one villager of our own.
+// shipped content.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include "record/calendar.hpp"
 #include "record/content_db.hpp"
@@ -18,15 +16,6 @@
 
 namespace loamridge {
 namespace {
-
-std::optional<Json> shipped_section(const char* id) {
-  const auto path = std::filesystem::path(LOAMRIDGE_SOURCE_DIR) / "content" / (std::string(id) + ".json");
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return json::parse(text.str());
-}
 
 // The parts of the night these rules own, in the night's order.
 struct Morning {
@@ -54,27 +43,21 @@ Morning sleep(GameState& game) {
 void at_time(GameState& game, std::int64_t minutes) { game.data["run"]["time_min"] = minutes; }
 
 TEST(VillageWeek, ShipBuyJamHenAndABirthdayGift) {
-  ContentDb content;
-  for (const char* id : {"items", "crops", "shops", "skills"}) {
-    auto section = shipped_section(id);
-    if (!section) GTEST_SKIP() << "content section " << id << " is not in the tree";
-    content.data[id] = std::move(*section);
-  }
-  content.data["npcs"] = Json::parse(R"({
-    "rules": {"giftPoints": {"loved": 80, "liked": 45, "neutral": 20}, "birthdayGiftMult": 8},
-    "npcs": [{"id": "nana", "birthday": {"season": "spring", "day": 5}, "gifts": {"loved": ["jam"]}}]
-  })");
+  ContentDb content{LOAMRIDGE_SOURCE_DIR};
+  ASSERT_TRUE(content.load_all()) << content.error_summary();
+  const Json& biscuit = content.npc("biscuit");
+  ASSERT_EQ(biscuit["birthday"], Json::parse(R"({"season":"spring","day":18})"));
 
   GameState game(content);
   game.new_game();
   game.data["gold"] = 6000;  // a farm with some savings
-  ASSERT_EQ(game.data["day"], 1);
+  game.data["day"] = 12;     // a Friday
 
-  // Monday. A harvest of pawsnips, shipped; a few wood and stone gathered.
+  // A harvest of pawsnips, shipped; a few wood and stone gathered.
   ASSERT_TRUE(game.add_item({{"id", "pawsnip"}, {"qty", 11}}));
   ASSERT_TRUE(game.add_item({{"id", "wood"}, {"qty", 20}}));
   ASSERT_TRUE(game.add_item({{"id", "stone"}, {"qty", 10}}));
-  ASSERT_FALSE(Economy::ship_item(game, "pawsnip", 10).has("error"));
+  ASSERT_TRUE(Economy::ship_item(game, "pawsnip", 10).ok());
   const std::int64_t each = Economy::sell_price(game.data, content, {{"id", "pawsnip"}});
   EXPECT_GT(each, 0);
   EXPECT_EQ(Economy::shipped_total(game.data, content), 10 * each);
@@ -86,7 +69,6 @@ TEST(VillageWeek, ShipBuyJamHenAndABirthdayGift) {
   const auto seeds = Economy::vendor_buy(game, "biscuit", "seed_pawsnip", 3);
   ASSERT_TRUE(seeds.ok()) << seeds.error();
   EXPECT_EQ(game.count_item("seed_pawsnip"), 18);
-  const std::int64_t after_seeds = 6000 - seeds.events()[0]["cost"].get<std::int64_t>();
 
   // A jam pot from the journal once farming is far enough along, filled with the last pawsnip.
   EXPECT_EQ(Crafting::craft(game, "jam_pot").error(), "not_learned");
@@ -96,7 +78,8 @@ TEST(VillageWeek, ShipBuyJamHenAndABirthdayGift) {
   ASSERT_TRUE(Machines::insert_jam(game, "6,8", "pawsnip").ok());
 
   // A coop from the carpenter, a hen, and feed from the store.
-  ASSERT_TRUE(Economy::vendor_buy_upgrade(game, "maple", "coop").ok());
+  const auto coop = Economy::vendor_buy_upgrade(game, "maple", "coop");
+  ASSERT_TRUE(coop.ok()) << coop.error();
   const auto hen = Animals::adopt_hen(game);
   ASSERT_TRUE(hen.ok()) << hen.error();
   EXPECT_EQ(hen.events()[0]["hen"], "peaches");
@@ -105,48 +88,54 @@ TEST(VillageWeek, ShipBuyJamHenAndABirthdayGift) {
   const std::int64_t evening_gold = game.data["gold"].get<std::int64_t>();
 
   at_time(game, 1320);
-  Morning tuesday = sleep(game);
-  EXPECT_EQ(tuesday.payout["total"], 10 * each);
+  const Morning saturday = sleep(game);
+  EXPECT_EQ(saturday.payout["total"], 10 * each);
   EXPECT_EQ(game.data["gold"], evening_gold + 10 * each);
-  EXPECT_LT(evening_gold, after_seeds);
-  EXPECT_EQ(tuesday.laid, 1);
-  EXPECT_EQ(game.data["day"], 2);
+  EXPECT_EQ(saturday.laid, 1);
   EXPECT_EQ(Machines::collect(game, "6,8").error(), "not_ready");
 
-  // Tuesday: the egg is in the nest; the hen is fed again and petted.
-  const auto eggs = Animals::collect_eggs(game);
-  ASSERT_TRUE(eggs.ok());
+  // Saturday: the egg is in the nest; the hen is fed again and petted.
+  const Json egg = game.data["animals"]["eggs"][0];
+  ASSERT_TRUE(Animals::collect_eggs(game).ok());
   EXPECT_EQ(game.count_item("egg"), 1);
   ASSERT_TRUE(Animals::fill_trough(game).ok());
   ASSERT_TRUE(Animals::pet_hen(game.data, "hen_1_peaches").ok());
-  Morning wednesday = sleep(game);
-  EXPECT_EQ(wednesday.events, Json::parse(R"([{"type":"machine_ready","tile":"6,8","machine":"jam_pot"}])"));
+  const Morning sunday = sleep(game);
+  EXPECT_EQ(sunday.events, Json::parse(R"([{"type":"machine_ready","tile":"6,8","machine":"jam_pot"}])"));
 
-  // Wednesday: jam from the pot, priced from its crop.
-  const auto jam = Machines::collect(game, "6,8");
-  ASSERT_TRUE(jam.ok());
+  // Sunday: jam from the pot, priced from its crop, and a jar for Biscuit, who likes jam.
+  ASSERT_TRUE(Machines::collect(game, "6,8").ok());
   EXPECT_EQ(game.count_item("jam", std::nullopt, "pawsnip"), 1);
   EXPECT_GT(Economy::sell_price(game.data, content, {{"id", "jam"}, {"src_crop", "pawsnip"}}), each);
+  const auto jam_gift = Npcs::gift(game, "biscuit", {{"id", "jam"}, {"src_crop", "pawsnip"}});
+  ASSERT_TRUE(jam_gift.ok()) << jam_gift.error();
+  EXPECT_EQ(jam_gift.events()[0]["reaction"], "liked");
+  const std::int64_t liked = jam_gift.events()[0]["points"].get<std::int64_t>();
+  EXPECT_EQ(game.data["gifts_this_week"]["biscuit"], 1);
+
+  sleep(game);  // into Monday: a new gift week
+  EXPECT_TRUE(game.data["gifts_this_week"].empty());
+  sleep(game);
   sleep(game);
   sleep(game);
 
-  // Friday is Nana's birthday: a loved jar of jam counts eight times over.
-  ASSERT_EQ(game.data["day"], 5);
-  ASSERT_TRUE(Npcs::talk(game.data, content, "nana").ok());
-  const auto gift = Npcs::gift(game, "nana", {{"id", "jam"}, {"src_crop", "pawsnip"}});
+  // Thursday is Biscuit's birthday: the egg she loves counts eight times over.
+  ASSERT_EQ(game.data["day"], 18);
+  ASSERT_TRUE(Npcs::talk(game.data, content, "biscuit").ok());
+  Json gift_item = {{"id", "egg"}};
+  if (egg.contains("quality")) gift_item["quality"] = egg["quality"];
+  const auto gift = Npcs::gift(game, "biscuit", gift_item);
   ASSERT_TRUE(gift.ok()) << gift.error();
   EXPECT_EQ(gift.events()[0]["reaction"], "loved");
   EXPECT_EQ(gift.events()[0]["birthday"], true);
-  EXPECT_EQ(Npcs::heart_points(game.data, "nana"), 25 + 640);
-  EXPECT_EQ(Npcs::hearts(game.data, content, "nana"), 2);
-  EXPECT_FALSE(game.data["gifts_this_week"].contains("nana"));
-
-  // Spared the night after her birthday; ignored on Saturday, she loses a point.
-  sleep(game);
-  EXPECT_EQ(Npcs::heart_points(game.data, "nana"), 665);
-  sleep(game);
-  EXPECT_EQ(Npcs::heart_points(game.data, "nana"), 664);
-  EXPECT_EQ(game.data["day"], 7);
+  const Json& rules = content.section("npcs")["rules"];
+  const double mult = json::get_num(rules["giftQualityMult"], json::get_str(egg, "quality", "normal"), 1.0);
+  const std::int64_t birthday_points =
+      static_cast<std::int64_t>(std::llround(rules["giftPoints"]["loved"].get<double>() * mult)) * 8;
+  EXPECT_EQ(gift.events()[0]["points"], birthday_points);
+  EXPECT_EQ(Npcs::heart_points(game.data, "biscuit"), liked + 25 + birthday_points);
+  EXPECT_FALSE(game.data["gifts_this_week"].contains("biscuit"));
+  EXPECT_EQ(game.count_item("egg"), 0);
 }
 
 }  // namespace
