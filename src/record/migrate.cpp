@@ -4,6 +4,7 @@
 
 #include "record/farm_repair.hpp"
 #include "record/game_state.hpp"
+#include "record/validator.hpp"
 
 namespace loamridge {
 
@@ -45,9 +46,31 @@ std::int64_t migrate_record(Json& record) {
   if (version < 3) record["dialogue_recent"] = Json::object();
   if (version < 4) {
     Json& collections = json::ensure_obj(record, "collections");
-    json::ensure_obj(collections, "notes");
+    Json& notes = json::ensure_obj(collections, "notes");
+    // Older builds had no notes, so anything found there is foreign; keep only what the
+    // current rules accept, or every later save would be refused.
+    Json kept = Json::object();
+    for (auto it = notes.begin(); it != notes.end(); ++it) {
+      const std::string& key = it.key();
+      if ((key == "note_copper" || key == "note_iron" || key == "note_gold" || key == "note_deep") && it.value() == true) {
+        kept[key] = true;
+      }
+    }
+    notes = std::move(kept);
   }
-  if (version < 5) record["favourites"] = GameState::default_favourites(json::get_arr(record, "inventory"));
+  if (version < 5) {
+    Json favourites = GameState::default_favourites(json::get_arr(record, "inventory"));
+    // A pin copied from a stack the current rules would not accept as a pin stays empty.
+    for (auto& ref : favourites) {
+      if (!ref.is_object()) continue;
+      const Json& quality = json::at(ref, "quality");
+      const Json& source = json::at(ref, "src_crop");
+      const bool quality_ok = !ref.contains("quality") || quality == "normal" || quality == "silver" || quality == "gold";
+      const bool source_ok = !ref.contains("src_crop") || (source.is_string() && is_safe_id(source.get<std::string>()));
+      if (!is_safe_id(ref["id"].get<std::string>()) || !quality_ok || !source_ok) ref = nullptr;
+    }
+    record["favourites"] = std::move(favourites);
+  }
   if (version < 6) record["save_reason"] = "migration";
   if (version < 7) {
     record["scents"] = {{"active", ""}, {"carrying", ""}, {"resolved", Json::array()}, {"last_resolved_day", 0}};

@@ -2,6 +2,7 @@
 #include "record/save.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/storage.hpp"
 #include "record/base64.hpp"
@@ -93,7 +94,8 @@ bool GameState::save_game(std::string_view reason) {
   const std::int64_t temp_gen = file_generation(SAVE_TEMP_FILE, files.exists(SAVE_TEMP_FILE) ? files.read(SAVE_TEMP_FILE) : std::nullopt);
   const std::int64_t prev_gen =
       file_generation(SAVE_PREVIOUS_FILE, files.exists(SAVE_PREVIOUS_FILE) ? files.read(SAVE_PREVIOUS_FILE) : std::nullopt);
-  const std::int64_t gen = 1 + std::max({json::whole_or(json::at(data, "save_gen"), 0), main_gen, temp_gen, prev_gen});
+  const std::int64_t highest = std::max({json::whole_or(json::at(data, "save_gen"), 0), main_gen, temp_gen, prev_gen});
+  const std::int64_t gen = highest == std::numeric_limits<std::int64_t>::max() ? highest : highest + 1;
   data["save_gen"] = gen;
   payload = build_payload(data);
   if (!payload_passes(payload)) return false;

@@ -141,3 +141,24 @@ TEST(MergeDefaults, AddsWhatIsMissingAndKeepsEverythingElse) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// Whatever an older save carried, once it loads the next save must be accepted.
+TEST_F(LoadFixture, OlderSavesWithForeignValuesStillSave) {
+  const Json& notes = load(R"({"v":3,"collections":{"notes":{"note_iron":true,"note_tin":true,"note_gold":1}}})");
+  EXPECT_EQ(notes["collections"]["notes"], (Json{{"note_iron", true}}));
+  EXPECT_TRUE(state.save_game("migration"));
+
+  const Json& pins = load(R"({"v":4,"inventory":[{"id":"tool_hoe","qty":1,"quality":"shiny"},{"id":"seed_a","qty":1,"src_crop":"Bad Crop"}]})");
+  EXPECT_EQ(pins["favourites"], Json::array({nullptr, nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_TRUE(state.save_game("migration"));
+
+  const Json& gen = load(R"({"v":7,"save_gen":9223372036854775807})");
+  EXPECT_EQ(gen["save_gen"], 9223372036854775807LL);
+  EXPECT_TRUE(state.save_game("menu"));
+}
+
+}  // namespace
+}  // namespace loamridge
