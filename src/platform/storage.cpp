@@ -137,6 +137,14 @@ std::vector<std::string> FileStorage::list() {
   return names;
 }
 
+bool FileStorage::sync_file(std::string_view name) {
+  const int fd = ::open(path_of(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool FileStorage::open_directory() {
   std::error_code ec;
   std::filesystem::create_directories(_dir, ec);
@@ -249,6 +257,15 @@ bool MemoryStorage::remove(std::string_view name) {
 std::vector<std::string> MemoryStorage::list() {
   if (step(Op::list, "")) return {};
   return names();
+}
+
+bool MemoryStorage::sync_file(std::string_view name) {
+  if (step(Op::sync_file, name)) return false;
+  const auto it = _names.find(name);
+  if (it == _names.end()) return false;
+  auto& body = _bodies.at(it->second);
+  body.durable = body.bytes;
+  return true;
 }
 
 bool MemoryStorage::open_directory() { return !step(Op::open_directory, ""); }

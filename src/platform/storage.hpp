@@ -43,6 +43,8 @@ class Storage {
   virtual bool rename(std::string_view from, std::string_view to) = 0;
   virtual bool remove(std::string_view name) = 0;
   virtual std::vector<std::string> list() = 0;
+  // Forces the bytes of a file already written to the device.
+  virtual bool sync_file(std::string_view name) = 0;
 
   // Makes sure the directory exists and can be opened.
   virtual bool open_directory() = 0;
@@ -70,6 +72,7 @@ class FileStorage : public Storage {
   bool rename(std::string_view from, std::string_view to) override;
   bool remove(std::string_view name) override;
   std::vector<std::string> list() override;
+  bool sync_file(std::string_view name) override;
   bool open_directory() override;
   bool sync_directory() override;
 
@@ -85,7 +88,7 @@ class FileStorage : public Storage {
 // logged with its position, so a test can fail exactly the n-th step of a protocol.
 class MemoryStorage : public Storage {
  public:
-  enum class Op { exists, read, open_write, write, flush, sync, close, rename, remove, list, open_directory, sync_directory };
+  enum class Op { exists, read, open_write, write, flush, sync, close, rename, remove, list, sync_file, open_directory, sync_directory };
   // `fail`: the step reports failure and does nothing. `short_write`: half the bytes are
   // written and success is reported (a lying device); only meaningful for `write`.
   enum class Fault { fail, short_write };
@@ -102,6 +105,7 @@ class MemoryStorage : public Storage {
   bool rename(std::string_view from, std::string_view to) override;
   bool remove(std::string_view name) override;
   std::vector<std::string> list() override;
+  bool sync_file(std::string_view name) override;
   bool open_directory() override;
   bool sync_directory() override;
 

@@ -116,6 +116,8 @@ class GameState {
   bool load_file(std::string_view name);
   void scan_for_newer_saves();
   std::string quarantine_copy(const std::string& bytes, std::int64_t version);
+  bool newer_file_is_safe(std::string_view name, const std::optional<std::string>& text);
+  void block_for_unquarantined(std::string_view name);
   std::int64_t file_generation(std::string_view name, const std::optional<std::string>& text);
   bool payload_passes(const std::string& payload);
 

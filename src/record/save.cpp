@@ -90,10 +90,14 @@ bool GameState::save_game(std::string_view reason) {
   const std::optional<std::string> main_text = files.exists(SAVE_MAIN_FILE) ? files.read(SAVE_MAIN_FILE) : std::nullopt;
   if (main_text && *main_text == payload) return true;
 
+  const auto temp_text = files.exists(SAVE_TEMP_FILE) ? files.read(SAVE_TEMP_FILE) : std::nullopt;
+  const auto prev_text = files.exists(SAVE_PREVIOUS_FILE) ? files.read(SAVE_PREVIOUS_FILE) : std::nullopt;
+  // The write replaces the temporary file and then the previous one; a newer save found
+  // there now (the load's scan may have missed it) must be set aside first.
+  if (!newer_file_is_safe(SAVE_TEMP_FILE, temp_text) || !newer_file_is_safe(SAVE_PREVIOUS_FILE, prev_text)) return false;
   const std::int64_t main_gen = file_generation(SAVE_MAIN_FILE, main_text);
-  const std::int64_t temp_gen = file_generation(SAVE_TEMP_FILE, files.exists(SAVE_TEMP_FILE) ? files.read(SAVE_TEMP_FILE) : std::nullopt);
-  const std::int64_t prev_gen =
-      file_generation(SAVE_PREVIOUS_FILE, files.exists(SAVE_PREVIOUS_FILE) ? files.read(SAVE_PREVIOUS_FILE) : std::nullopt);
+  const std::int64_t temp_gen = file_generation(SAVE_TEMP_FILE, temp_text);
+  const std::int64_t prev_gen = file_generation(SAVE_PREVIOUS_FILE, prev_text);
   const std::int64_t highest = std::max({json::whole_or(json::at(data, "save_gen"), 0), main_gen, temp_gen, prev_gen});
   const std::int64_t gen = highest == std::numeric_limits<std::int64_t>::max() ? highest : highest + 1;
   data["save_gen"] = gen;
@@ -134,6 +138,25 @@ bool GameState::save_game(std::string_view reason) {
   return true;
 }
 
+bool GameState::newer_file_is_safe(std::string_view name, const std::optional<std::string>& text) {
+  if (!text) return true;
+  for (const auto& [known, gen] : _known_files) {
+    if (!known.empty() && known == *text) return true;
+  }
+  const auto parsed = json::parse(*text);
+  if (!parsed || !parsed->is_object() || version_of(*parsed) <= SAVE_VERSION) return true;
+  if (!quarantine_copy(*text, version_of(*parsed)).empty()) return true;
+  block_for_unquarantined(name);
+  return false;
+}
+
+void GameState::block_for_unquarantined(std::string_view name) {
+  save_write_blocked = true;
+  save_block_reason = printf_text("a newer-version save at %s could not be quarantined \xe2\x80\x94 saves are paused to protect it",
+                                  _storage->describe(name).c_str());
+  log_warning(save_block_reason);
+}
+
 std::string GameState::quarantine_copy(const std::string& bytes, std::int64_t version) {
   Storage& files = *_storage;
   const std::string base = printf_text(SAVE_QUARANTINE_PATTERN, static_cast<int>(version));
@@ -141,8 +164,10 @@ std::string GameState::quarantine_copy(const std::string& bytes, std::int64_t ve
     const std::string name = n == 0 ? base : printf_text("%s.%d", base.c_str(), n);
     if (files.exists(name)) {
       const auto held = files.read(name);
-      if (held && *held == bytes) return name;
-      continue;
+      if (!held || *held != bytes) continue;
+      // An earlier run may have written it without making it durable.
+      if (!files.sync_file(name) || !files.sync_directory()) return {};
+      return name;
     }
     if (!write_proved(files, name, bytes) || !files.sync_directory()) return {};
     return name;
@@ -174,10 +199,7 @@ void GameState::scan_for_newer_saves() {
       if (name == SAVE_TEMP_FILE) files.remove(name);
     } else {
       // The previous file too: the next save would rename the main file over it.
-      save_write_blocked = true;
-      save_block_reason = printf_text("a newer-version save at %s could not be quarantined \xe2\x80\x94 saves are paused to protect it",
-                                      files.describe(name).c_str());
-      log_warning(save_block_reason);
+      block_for_unquarantined(name);
     }
   }
 }

@@ -101,3 +101,29 @@ TEST(GameRecord, InitRunAndCollections) {
 
 }  // namespace
 }  // namespace loamridge
+
+#include "record/snapshot.hpp"
+
+namespace loamridge {
+namespace {
+
+TEST(FarmSnapshot, CopiesTheLayoutAndTheSetBuildingFlags) {
+  const ContentDb db;
+  Json record = build_new_game_record(db).record;
+  record["farm"]["crops"]["3,7"] = {{"id", "crop_pawsnip"}};
+  record["farm"]["greenhouse"]["unlocked"] = true;
+  record["flags"] = {{"coop", true}, {"minecart", false}, {"bridge", true}};
+  const Json snap = build_farm_snapshot(record, "2026-12-31T01:00:00Z", "");
+  EXPECT_EQ(snap["handle"], "?");
+  EXPECT_EQ(snap["season"], "spring");
+  EXPECT_EQ(snap["farm"]["crops"], record["farm"]["crops"]);
+  EXPECT_EQ(snap["farm"]["greenhouse_unlocked"], true);
+  EXPECT_EQ(snap["flags"], (Json{{"coop", true}}));
+  EXPECT_TRUE(is_farm_snapshot(snap));
+  EXPECT_EQ(build_farm_snapshot(record, "t", "bramble")["handle"], "bramble");
+  EXPECT_FALSE(is_farm_snapshot({{"v", 2}, {"farm", Json::object()}, {"flags", Json::object()}}));
+  EXPECT_FALSE(is_farm_snapshot({{"v", 1}, {"farm", Json::array()}, {"flags", Json::object()}}));
+}
+
+}  // namespace
+}  // namespace loamridge

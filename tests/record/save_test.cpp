@@ -383,3 +383,42 @@ TEST_F(SaveFixture, EveryFaultAtEveryStepLeavesTheOldOrTheNewSave) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// Setting a newer save aside, at every step and with a crash after it: the newer bytes are
+// always somewhere on disk, as the file itself or as a proved copy.
+TEST_F(SaveFixture, NewerSavesSurviveAFaultAtEveryStep) {
+  const std::string newer = saved_text(4, 999, 9);
+  const auto survives = [&](MemoryStorage& storage) {
+    for (const auto& name : storage.names()) {
+      if (storage.peek(name) == newer) return true;
+    }
+    return false;
+  };
+  for (const std::string& where : {MAIN, TEMP}) {
+    for (std::size_t step = 0; step < 40; ++step) {
+      for (const auto fault : {MemoryStorage::Fault::fail, MemoryStorage::Fault::short_write}) {
+        for (const bool crash : {false, true}) {
+          disk = std::make_shared<MemoryStorage>();
+          disk->put(PREV, saved_text(1, 100));
+          disk->put(where, newer);
+          disk->inject(step, fault);
+          auto s = fresh_state();
+          s->load_game();
+          if (where == MAIN) {
+            s->new_game();
+            s->prepare_fresh_start_after_future_save();
+          }
+          s->save_game("menu");
+          if (crash) disk->crash();
+          EXPECT_TRUE(survives(*disk)) << where << " step " << step << " crash " << crash;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace loamridge
