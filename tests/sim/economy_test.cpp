@@ -11,11 +11,7 @@
 namespace loamridge {
 namespace {
 
-Json stack(const char* id, std::int64_t qty, const char* quality = nullptr) {
-  Json s = {{"id", id}, {"qty", qty}};
-  if (quality != nullptr) s["quality"] = quality;
-  return s;
-}
+using testing::stack;
 
 class EconomyTest : public ::testing::Test {
  protected:

@@ -10,11 +10,7 @@
 namespace loamridge {
 namespace {
 
-Json stack(const char* id, std::int64_t qty, const char* quality = nullptr) {
-  Json s = {{"id", id}, {"qty", qty}};
-  if (quality != nullptr) s["quality"] = quality;
-  return s;
-}
+using testing::stack;
 
 // Twelve stacks of kinds no recipe or machine uses.
 Json full_bag_of_pebbles(int count = 12) {

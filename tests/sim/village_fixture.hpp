@@ -7,6 +7,13 @@
 
 namespace loamridge::testing {
 
+// A bag stack; no quality unless one is named.
+inline Json stack(const char* id, std::int64_t qty, const char* quality = nullptr) {
+  Json s = {{"id", id}, {"qty", qty}};
+  if (quality != nullptr) s["quality"] = quality;
+  return s;
+}
+
 inline Json village_items() {
   return Json::parse(R"([
     {"id": "turnip", "name": "Turnip", "category": "crop", "sellPrice": 100},
