@@ -255,11 +255,12 @@ TTF_Font* SdlCanvas::font(std::string_view path, int size, int outline) {
 }
 
 const SdlCanvas::TextEntry* SdlCanvas::text_texture(std::string_view text, std::string_view font_path, int size,
-                                                    int outline) {
+                                                    int outline, const Color& color) {
   std::string key;
-  key.reserve(font_path.size() + text.size() + 16);
+  key.reserve(font_path.size() + text.size() + 32);
   key.append(font_path).append("|").append(std::to_string(size)).append("|").append(std::to_string(outline));
-  key.append("|").append(text);
+  const char rgb[3] = {static_cast<char>(color.r8()), static_cast<char>(color.g8()), static_cast<char>(color.b8())};
+  key.append("|").append(rgb, 3).append(text);
   auto it = _text_cache.find(key);
   if (it != _text_cache.end()) {
     it->second.last_frame = _frame;
@@ -269,7 +270,7 @@ const SdlCanvas::TextEntry* SdlCanvas::text_texture(std::string_view text, std::
   entry.last_frame = _frame;
   if (TTF_Font* f = font(font_path, size, outline)) {
     const std::string owned(text);
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, owned.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, owned.c_str(), SDL_Color{color.r8(), color.g8(), color.b8(), 255})) {
       SDL_Surface* argb = s->format->format == TEXTURE_FORMAT ? s : SDL_ConvertSurfaceFormat(s, TEXTURE_FORMAT, 0);
       entry.texture = argb ? SDL_CreateTextureFromSurface(_renderer, argb) : nullptr;
       if (argb && argb != s) SDL_FreeSurface(argb);
@@ -319,10 +320,10 @@ void SdlCanvas::draw_text(Vec2 baseline, std::string_view text, const TextStyle&
   const double py = std::round(top + _origin.y) - _origin.y;
   auto blit = [&](const TextEntry* e, double at_x, double at_y, const Color& color) {
     if (!e || !e->texture) return;
-    const Color c = color * _modulate;
-    if (c.a <= 0) return;
-    SDL_SetTextureColorMod(e->texture, c.r8(), c.g8(), c.b8());
-    SDL_SetTextureAlphaMod(e->texture, c.a8());
+    const float alpha = color.a * _modulate.a;
+    if (alpha <= 0) return;
+    SDL_SetTextureColorMod(e->texture, _modulate.r8(), _modulate.g8(), _modulate.b8());
+    SDL_SetTextureAlphaMod(e->texture, Color(1, 1, 1, alpha).a8());
     SDL_SetTextureBlendMode(e->texture, _blend == BlendMode::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     const SDL_FRect dst{static_cast<float>(at_x + _origin.x), static_cast<float>(at_y + _origin.y),
                         static_cast<float>(e->w), static_cast<float>(e->h)};
@@ -330,9 +331,9 @@ void SdlCanvas::draw_text(Vec2 baseline, std::string_view text, const TextStyle&
   };
   if (style.outline_size > 0 && style.outline_color.a > 0) {
     const int o = style.outline_size;
-    blit(text_texture(text, path, style.size, o), px - o, py - o, style.outline_color);
+    blit(text_texture(text, path, style.size, o, style.outline_color), px - o, py - o, style.outline_color);
   }
-  blit(text_texture(text, path, style.size, 0), px, py, style.color);
+  blit(text_texture(text, path, style.size, 0, style.color), px, py, style.color);
 }
 
 TexturePtr SdlCanvas::create_render_target(int width, int height) {

@@ -67,7 +67,9 @@ class SdlCanvas : public Canvas {
   };
   SDL_Texture* backend_texture(const Texture& texture);
   _TTF_Font* font(std::string_view path, int size, int outline);
-  const TextEntry* text_texture(std::string_view text, std::string_view font_path, int size, int outline);
+  // Rendered in its colour (opacity aside), so the frame's copy needs no colour modulation.
+  const TextEntry* text_texture(std::string_view text, std::string_view font_path, int size, int outline,
+                                const Color& color);
   void fill_triangles(const std::vector<Vec2>& points, const std::vector<int>& indices, const Color& color);
   void ring(Vec2 center, double inner, double outer, double a0, double a1, int segments, const Color& color);
   void apply_draw_blend();
