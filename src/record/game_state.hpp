@@ -44,7 +44,8 @@ class GameState {
  public:
   using LogSink = std::function<void(const std::string&)>;
 
-  // Saves go to the user's data directory unless a storage is given.
+  // Saves go to the user's data directory (as it is when the state is made: set any override
+  // first) unless a storage is given.
   explicit GameState(const ContentDb& content_db);
   GameState(const ContentDb& content_db, std::shared_ptr<Storage> storage);
   ~GameState();

@@ -422,3 +422,31 @@ TEST_F(SaveFixture, NewerSavesSurviveAFaultAtEveryStep) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+TEST_F(SaveFixture, DefaultStorageIsTheUserDirectory) {
+  testing::TempDir dir;
+  set_user_data_dir(dir.path() / "nested" / "user");
+  {
+    GameState s(db);
+    s.new_game();
+    EXPECT_TRUE(s.save_game("quit"));
+  }
+  set_user_data_dir({});
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "nested" / "user" / MAIN));
+}
+
+TEST_F(SaveFixture, UnwritableDirectoryFailsCleanly) {
+  testing::TempDir dir;
+  dir.write("not_a_dir", "x");
+  GameState s(db, std::make_shared<FileStorage>(dir.path() / "not_a_dir"));
+  s.new_game();
+  EXPECT_FALSE(s.save_game("menu"));
+  EXPECT_EQ(s.load_game(), Json::object());
+  EXPECT_FALSE(s.load_found_unreadable);
+}
+
+}  // namespace
+}  // namespace loamridge
