@@ -44,6 +44,10 @@ class Host {
   virtual void request_quit() = 0;
   virtual bool quit_requested() const = 0;
 
+  // A project setting as text ("loamridge/telemetry/endpoint", "application/config/version");
+  // empty when unset.
+  virtual std::string project_setting(std::string_view key) const = 0;
+
   // Where the player's own files (the saved game) live; it exists.
   virtual std::filesystem::path user_data_dir() const = 0;
 
@@ -90,6 +94,11 @@ class FakeHost : public Host {
   }
   void request_quit() override { quit = true; }
   bool quit_requested() const override { return quit; }
+  std::map<std::string, std::string, std::less<>> settings;
+  std::string project_setting(std::string_view key) const override {
+    auto it = settings.find(key);
+    return it == settings.end() ? std::string() : it->second;
+  }
   std::filesystem::path user_data_dir() const override { return user_dir; }
   AudioBackend& audio() override { return fake_audio; }
   HttpClient& http() override { return fake_http; }

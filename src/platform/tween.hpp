@@ -19,7 +19,7 @@ double ease(Ease kind, double t);
 class Tween {
  public:
   // Animate from `from` to `to` over `duration` seconds, after `delay` seconds. The setter
-  // gets the start value when the track starts and exactly `to` when it ends.
+  // runs once per frame while the track runs and gets exactly `to` on its last step.
   template <typename T>
   Tween& tween_value(std::function<void(T)> setter, T from, T to, double duration, Ease kind = Ease::linear,
                      double delay = 0.0) {

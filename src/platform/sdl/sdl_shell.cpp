@@ -22,7 +22,8 @@ constexpr const char* DEFAULT_FONT = "assets/title/baloo2.woff2";
 constexpr const char* SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }  // namespace
 
-SdlShell::SdlShell(ShellOptions options) : _options(std::move(options)) {}
+SdlShell::SdlShell(ShellOptions options)
+    : _options(std::move(options)), _settings(ProjectSettings::load(_options.data_root)) {}
 
 SdlShell::~SdlShell() {
   // Nodes first (they hold voices and textures), then every texture, then the renderer.
@@ -54,7 +55,13 @@ bool SdlShell::init() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  if (!started && !_options.screenshot.empty()) {
+    // No display to open a window on: a screenshot can still be drawn offscreen.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  }
+  if (!started) {
     Log::error(std::string("SDL failed to start: ") + SDL_GetError());
     return false;
   }

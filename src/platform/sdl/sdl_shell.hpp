@@ -9,6 +9,7 @@
 
 #include "platform/host.hpp"
 #include "platform/node.hpp"
+#include "platform/project_settings.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -72,11 +73,13 @@ class SdlShell : public Host {
   HttpClient& http() override;
   AssetStore& assets() override;
   std::filesystem::path user_data_dir() const override;
+  std::string project_setting(std::string_view key) const override { return _settings.text(key); }
   std::string default_font_path() const;
 
  private:
   void update_scale();
   ShellOptions _options;
+  ProjectSettings _settings;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   bool _sdl_started = false;
