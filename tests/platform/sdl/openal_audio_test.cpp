@@ -111,5 +111,25 @@ TEST(OpenAlAudio, UnreadableFilesAreRefusedQuietly) {
   audio.update();
 }
 
+TEST(OpenAlAudio, WithoutAnyDeviceEverythingIsSilentAndHarmless) {
+  // OpenAL reads its driver list once per process; ctest runs each test in its own.
+  setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
+  testing::TempDir dir;
+  write_tone(dir.path() / "blip.wav", 0.05);
+  OpenAlAudio audio;
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  if (audio.available()) GTEST_SKIP() << "OpenAL was already started in this process";
+  const auto v = audio.create_voice();
+  EXPECT_TRUE(audio.open(v, (dir.path() / "blip.wav").string(), true));  // the file is still checked
+  audio.set_volume_db(v, -3);
+  audio.set_pitch(v, 2.0);
+  audio.play(v);
+  audio.set_paused(v, true);
+  audio.update();
+  EXPECT_FALSE(audio.is_playing(v));
+  EXPECT_FALSE(audio.is_paused(v));
+  audio.destroy_voice(v);
+}
+
 }  // namespace
 }  // namespace loamridge
