@@ -242,6 +242,7 @@ TimerHandle NodeTree::create_timer(double seconds, std::function<void()> callbac
   state->left = seconds;
   state->callback = std::move(callback);
   state->options = options;
+  state->first_frame = _frame + 1;
   if (owner) {
     state->owner = owner->lifetime();
     state->has_owner = true;
@@ -253,6 +254,7 @@ TimerHandle NodeTree::create_timer(double seconds, std::function<void()> callbac
 
 std::shared_ptr<Tween> NodeTree::create_tween(Node* owner) {
   auto tween = std::make_shared<Tween>();
+  tween->_first_frame = _frame + 1;
   if (owner) {
     tween->_owner = owner->lifetime();
     tween->_owner_node = owner;
@@ -305,7 +307,7 @@ void NodeTree::process_frame(double real_dt) {
 void NodeTree::_run_timers(double real_dt) {
   const auto snapshot = _timers;
   for (const auto& t : snapshot) {
-    if (!t->active) continue;
+    if (!t->active || t->first_frame > _frame) continue;
     if (t->has_owner) {
       if (t->owner.expired()) {
         t->active = false;
@@ -329,7 +331,7 @@ void NodeTree::_run_timers(double real_dt) {
 void NodeTree::_run_tweens(double real_dt) {
   const auto snapshot = _tweens;
   for (const auto& tw : snapshot) {
-    if (!tw->is_running()) continue;
+    if (!tw->is_running() || tw->_first_frame > _frame) continue;
     if (tw->_owner_node) {
       if (tw->_owner.expired()) {
         tw->kill();

@@ -172,6 +172,7 @@ struct TimerState {
   bool has_owner = false;
   Node* owner_node = nullptr;
   bool active = true;
+  std::uint64_t first_frame = 0;  // the frame it first counts: time before it was made is not its
 };
 }  // namespace detail
 

@@ -2,6 +2,7 @@
 // A tween belongs to a node and dies with it, without finishing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -75,6 +76,7 @@ class Tween {
   bool _ignore_time_scale = false;
   std::weak_ptr<void> _owner;
   class Node* _owner_node = nullptr;
+  std::uint64_t _first_frame = 0;
 };
 
 }  // namespace loamridge

@@ -61,7 +61,7 @@ TEST(Log, FullRecordsPassThroughWithBacktraces) {
   r.level = LogLevel::script_error;
   r.code = "bad index";
   r.rationale = "index 9 of 3";
-  r.backtraces = {{{"_ready", "res://main.gd", 12}, {"_init", "res://main.gd", 3}}};
+  r.backtraces = {{{"start_up", "game/controller.cpp", 12}, {"main", "app/main.cpp", 3}}};
   Log::write(r);
   Log::remove_hook(id);
   EXPECT_EQ(got.level, LogLevel::script_error);

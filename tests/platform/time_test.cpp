@@ -31,6 +31,24 @@ TEST(Timer, FiresOnceAfterItsTime) {
   EXPECT_FALSE(handle.active());
 }
 
+TEST(Timer, TimeBeforeItWasMadeDoesNotCount) {
+  NodeTree tree;
+  struct Starter : Node {
+    int fired = 0;
+    bool started = false;
+    void process(double) override {
+      if (started) return;
+      started = true;
+      tree()->create_timer(0.1, [this] { ++fired; });
+    }
+  };
+  auto* s = tree.root().make_child<Starter>();
+  tree.process_frame(0.1);  // made during this frame: its length is not taken from it
+  EXPECT_EQ(s->fired, 0);
+  tree.process_frame(0.1);
+  EXPECT_EQ(s->fired, 1);
+}
+
 TEST(Timer, CancelledAndOwnerlessKinds) {
   NodeTree tree;
   int fired = 0;
