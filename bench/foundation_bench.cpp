@@ -2,6 +2,7 @@
 
 #include "record/content_db.hpp"
 #include "record/rng.hpp"
+#include "record/text_format.hpp"
 #include "support/content_fixture.hpp"
 
 namespace loamridge {
@@ -20,8 +21,8 @@ void BM_LoadAll(benchmark::State& state) {
   sections["dialogue"]["npcs"] = Json::object();
   for (int n = 0; n < 6; ++n) {
     Json lines = Json::array();
-    for (int i = 0; i < 60; ++i) lines.push_back({{"id", "l" + std::to_string(i)}, {"text", std::string(80, 'y')}});
-    sections["dialogue"]["npcs"]["npc_" + std::to_string(n)] = {{"lines", lines}};
+    for (int i = 0; i < 60; ++i) lines.push_back({{"id", printf_text("l%d", i)}, {"text", std::string(80, 'y')}});
+    sections["dialogue"]["npcs"][printf_text("npc_%d", n)] = {{"lines", lines}};
   }
   testing::write_content(dir, sections, 60, 40);
   for (auto _ : state) {
