@@ -33,6 +33,13 @@ Json* machine_at(Json& record, std::string_view key) {
 
 bool holds_input(const Json& machine) { return !json::at(machine, "item_id").is_null(); }
 
+// The record's machines when it has any; the clocks never create the object.
+Json* machines_of(Json& record) {
+  if (!record.is_object()) return nullptr;
+  const auto found = record.find("machines");
+  return found != record.end() && found->is_object() ? &*found : nullptr;
+}
+
 }  // namespace
 
 std::string_view bar_for(std::string_view ore_id) {
@@ -137,10 +144,9 @@ ActionResult collect(GameState& game, std::string_view key) {
 
 Json tick(Json& record, std::int64_t amount) {
   Json events = Json::array();
-  auto found = record.is_object() ? record.find("machines") : record.end();
-  if (!record.is_object() || found == record.end() || !found->is_object()) return events;
-  Json& machines = *found;
-  for (auto it = machines.begin(); it != machines.end(); ++it) {
+  Json* machines = machines_of(record);
+  if (machines == nullptr) return events;
+  for (auto it = machines->begin(); it != machines->end(); ++it) {
     Json& machine = it.value();
     if (!machine.is_object() || !holds_input(machine) || json::get_str(machine, "unit") != "ticks") continue;
     const std::int64_t left = json::get_int(machine, "ticks_left", 0);
@@ -156,10 +162,9 @@ Json tick_overnight(Json& record, std::int64_t bedtime) {
   const std::int64_t night_ticks =
       std::max<std::int64_t>(0, (Clock::DAY_END_MIN - bedtime) / Clock::TICK_MINUTES) + NIGHT_WRAP_TICKS;
   Json events = Json::array();
-  auto found = record.is_object() ? record.find("machines") : record.end();
-  if (!record.is_object() || found == record.end() || !found->is_object()) return events;
-  Json& machines = *found;
-  for (auto it = machines.begin(); it != machines.end(); ++it) {
+  Json* machines = machines_of(record);
+  if (machines == nullptr) return events;
+  for (auto it = machines->begin(); it != machines->end(); ++it) {
     Json& machine = it.value();
     if (!machine.is_object() || !holds_input(machine)) continue;
     const std::int64_t left = json::get_int(machine, "ticks_left", 0);
