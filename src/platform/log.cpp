@@ -36,13 +36,13 @@ const char* level_name(LogLevel level) {
   return "";
 }
 
-LogRecord make(LogLevel level, std::string_view text, const std::source_location& where) {
+LogRecord make(LogLevel level, std::string_view text, const SourcePlace& where) {
   LogRecord r;
   r.level = level;
   r.code = std::string(text);
-  r.function = where.function_name();
-  r.file = where.file_name();
-  r.line = static_cast<int>(where.line());
+  r.function = where.function;
+  r.file = where.file;
+  r.line = static_cast<int>(where.line);
   return r;
 }
 
@@ -85,9 +85,9 @@ void message(std::string_view text) {
   write(r);
 }
 
-void warning(std::string_view text, std::source_location where) { write(make(LogLevel::warning, text, where)); }
+void warning(std::string_view text, SourcePlace where) { write(make(LogLevel::warning, text, where)); }
 
-void error(std::string_view text, std::source_location where) { write(make(LogLevel::error, text, where)); }
+void error(std::string_view text, SourcePlace where) { write(make(LogLevel::error, text, where)); }
 
 void set_quiet(bool quiet) { g_quiet.store(quiet, std::memory_order_relaxed); }
 

@@ -1,8 +1,8 @@
 // The warning and error log. Hooks see every record and may be called from any thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +28,20 @@ struct LogRecord {
   std::vector<std::vector<LogFrame>> backtraces;
 };
 
+// Where a log call stands in the source. Built from the compiler's own builtins, which
+// every compiler we use has, so the log also builds where <source_location> does not.
+struct SourcePlace {
+  const char* file = "";
+  const char* function = "";
+  unsigned line = 0;
+
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                       const char* function = __builtin_FUNCTION(),
+                                       unsigned line = __builtin_LINE()) {
+    return {file, function, line};
+  }
+};
+
 namespace Log {
 
 using Hook = std::function<void(const LogRecord&)>;
@@ -40,8 +54,8 @@ void remove_hook(int id);
 // Writes the record to standard error (unless quiet) and hands it to every hook.
 void write(const LogRecord& record);
 void message(std::string_view text);
-void warning(std::string_view text, std::source_location where = std::source_location::current());
-void error(std::string_view text, std::source_location where = std::source_location::current());
+void warning(std::string_view text, SourcePlace where = SourcePlace::current());
+void error(std::string_view text, SourcePlace where = SourcePlace::current());
 
 // Keeps standard error clean in tests that log on purpose.
 void set_quiet(bool quiet);
