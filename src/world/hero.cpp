@@ -53,8 +53,10 @@ TilePos foot_tile(PixelPos foot) {
 }
 
 TilePos target_tile_from(PixelPos foot, Vec2 facing_vector) {
+  // The game sets facing_vector directly at times; the target stays the neighbouring tile.
+  const auto step = [](double v) { return static_cast<int>(std::clamp(std::round(v), -1.0, 1.0)); };
   const TilePos base = foot_tile(foot);
-  return {base.x + static_cast<int>(std::round(facing_vector.x)), base.y + static_cast<int>(std::round(facing_vector.y))};
+  return {base.x + step(facing_vector.x), base.y + step(facing_vector.y)};
 }
 
 int idle_bob_y(double t_ms, double amp, double period_ms) {

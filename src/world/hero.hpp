@@ -39,7 +39,8 @@ Vec2 facing_dir_vector(std::string_view facing);
 // The tile under the paws: the row is taken one pixel above the foot point, so a foot on a
 // tile's top edge belongs to the tile above.
 TilePos foot_tile(PixelPos foot);
-// The paw tile plus the facing vector's components rounded (halves away from zero).
+// The paw tile plus the facing vector's components rounded (halves away from zero), one
+// step at most.
 TilePos target_tile_from(PixelPos foot, Vec2 facing_vector);
 
 // Vertical idle bob in whole pixels.

@@ -433,6 +433,13 @@ bool WorldMap::load_map(std::string_view id) {
   return true;
 }
 
+bool WorldMap::set_target_highlight(TilePos tile, bool visible, bool valid) {
+  const TargetHighlight next{tile, visible && tile_in_bounds(tile), valid};
+  if (next == _highlight) return false;
+  _highlight = next;
+  return true;
+}
+
 bool WorldMap::is_tillable(int cell) const {
   return cell >= 0 && static_cast<std::size_t>(cell) < _tillable.size() && _tillable[static_cast<std::size_t>(cell)];
 }

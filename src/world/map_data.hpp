@@ -183,6 +183,14 @@ bool dynamic_building_blocks(const MapData& map, const Json* record, int x, int 
 // The 14 x 8 foot box ending 1 pixel above the foot point touches no solid tile.
 bool can_occupy(const MapData& map, std::string_view map_id, const Json* record, PixelPos foot);
 
+// The tile in front of the hero as the target brackets show it.
+struct TargetHighlight {
+  TilePos tile;
+  bool visible = false;
+  bool valid = false;
+  bool operator==(const TargetHighlight&) const = default;
+};
+
 // The current map: loading by id, anchors, extent and collision.
 class WorldMap {
  public:
@@ -208,6 +216,11 @@ class WorldMap {
   bool is_solid_tile(TilePos t) const { return loamridge::is_solid_tile(_map, _map_id, _record, t.x, t.y); }
   bool can_occupy(PixelPos foot) const { return loamridge::can_occupy(_map, _map_id, _record, foot); }
 
+  // Keeps the target tile; it shows only while inside the map. True when any of the three
+  // changed, so the drawing redraws only then.
+  bool set_target_highlight(TilePos tile, bool visible, bool valid = false);
+  const TargetHighlight& target_highlight_state() const { return _highlight; }
+
  private:
   const ContentDb* _content = nullptr;
   const Json* _record = nullptr;
@@ -215,6 +228,7 @@ class WorldMap {
   MapData _map;
   std::string _map_id;
   std::vector<bool> _tillable;
+  TargetHighlight _highlight;
   LogSink _log;
 };
 

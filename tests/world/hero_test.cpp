@@ -95,6 +95,16 @@ TEST(HeroFacingTest, DirectionsGiveFacingAndTargetTile) {
   }
 }
 
+TEST(HeroFacingTest, AFacingVectorSetDirectlyStillTargetsTheNeighbouringTile) {
+  HeroBody hero;
+  hero.set_spawn({48.0, 58.24});  // tile (1, 1)
+  hero.facing = "E";
+  hero.facing_vector = {2.0, 0.0};
+  EXPECT_EQ(hero.target_tile(), (TilePos{2, 1}));
+  hero.facing_vector = {-3.0, 1.6};
+  EXPECT_EQ(hero.target_tile(), (TilePos{0, 2}));
+}
+
 TEST(HeroFacingTest, FootOnATilesTopEdgeBelongsToTheTileAbove) {
   EXPECT_EQ(foot_tile({40.0, 64.0}), (TilePos{1, 1}));
   EXPECT_EQ(foot_tile({40.0, 65.0}), (TilePos{1, 2}));

@@ -311,6 +311,28 @@ TEST(WorldMapLoad, FromTheContentDatabase) {
   EXPECT_FALSE(world.is_tillable(11));
 }
 
+TEST(WorldMapTargetHighlight, ShownInsideTheMapOnlyAndReportsChanges) {
+  ContentDb db;
+  db.maps["farm"] = small_map();  // 10 x 8
+  WorldMap world;
+  world.configure(&db, nullptr);
+  ASSERT_TRUE(world.load_farm());
+  EXPECT_EQ(world.target_highlight_state(), (TargetHighlight{{0, 0}, false, false}));
+
+  EXPECT_TRUE(world.set_target_highlight({3, 4}, true, true));
+  EXPECT_EQ(world.target_highlight_state(), (TargetHighlight{{3, 4}, true, true}));
+  EXPECT_FALSE(world.set_target_highlight({3, 4}, true, true));  // nothing new: no redraw
+  EXPECT_TRUE(world.set_target_highlight({3, 4}, true));          // valid defaults to false
+  EXPECT_FALSE(world.target_highlight_state().valid);
+
+  // Off the map the brackets hide, whatever the caller asks.
+  EXPECT_TRUE(world.set_target_highlight({10, 4}, true, true));
+  EXPECT_EQ(world.target_highlight_state(), (TargetHighlight{{10, 4}, false, true}));
+  EXPECT_FALSE(world.set_target_highlight({10, 4}, true, true));
+  EXPECT_TRUE(world.set_target_highlight({-1, 0}, true, true));  // the tile alone changed
+  EXPECT_FALSE(world.target_highlight_state().visible);
+}
+
 TEST(WorldMapLoad, FromFilesWithoutADatabase) {
   testing::TempDir dir;
   dir.write("content/maps/town.json", small_map("town").dump());
