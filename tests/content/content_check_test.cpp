@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -14,6 +15,8 @@
 
 #include "record/content_db.hpp"
 #include "record/json.hpp"
+#include "record/text_format.hpp"
+#include "sim/surface.hpp"
 #include "support/content_check.hpp"
 
 namespace loamridge {
@@ -662,6 +665,24 @@ void check_slot_times(ContentFaults& f, const char* section, const std::string& 
   }
 }
 
+// The spot search moves a dog off a tile that is solid or under a prop; an authored point
+// there walks the dog somewhere its author never chose.
+bool resident_tile_safe(const Json& map, std::int64_t x, std::int64_t y) {
+  const auto w = json::get_int(map, "w", 0), h = json::get_int(map, "h", 0);
+  if (x < 0 || y < 0 || x >= w || y >= h) return false;
+  const auto index = static_cast<std::size_t>(y * w + x);
+  const auto& solid = json::get_arr(map, "solid");
+  if (index / 32 < solid.size() && ((static_cast<std::uint32_t>(json::whole_or(solid[index / 32], 0)) >> (index % 32)) & 1u)) {
+    return false;
+  }
+  for (const auto& d : json::get_arr(map, "decor")) {
+    const auto [pw, ph] = Surface::prop_size(json::get_str(d, "prop"));
+    const auto dx = json::get_int(d, "x", -1), dy = json::get_int(d, "y", -1);
+    if (x >= dx && x < dx + pw && y >= dy && y < dy + ph) return false;
+  }
+  return true;
+}
+
 void check_residents(const ContentDb& db, ContentFaults& f) {
   if (!has_section(db, "residents")) return;
   static const std::set<std::string> PROPS = {"pup1", "pup2", "pup3", "pup4"};
@@ -698,6 +719,13 @@ void check_residents(const ContentDb& db, ContentFaults& f) {
       for (const auto& p : json::get_arr(slot, "path")) points.push_back(&p);
       for (const auto* p : points) {
         if (!p->is_null() && json::get_str(*p, "map").empty()) f.add("residents", label, "residents", "a point without map lands on farm:start");
+        const auto& map = db.map_by_id(json::get_str(*p, "map"));
+        if (p->is_null() || map.empty()) continue;
+        const auto x = json::get_int(*p, "x", -1), y = json::get_int(*p, "y", -1);
+        if (!resident_tile_safe(map, x, y)) {
+          f.add("residents", label, "residents",
+                printf_text("point %lld,%lld is solid or under a prop", static_cast<long long>(x), static_cast<long long>(y)));
+        }
       }
     }
   }
@@ -1005,6 +1033,15 @@ const std::vector<BrokenCase>& broken_cases() {
        "residents.json", "juniper"},
       {"SchedulePointWithoutMap", "residents",
        [](ContentDb& db) { db.data["residents"]["farmSchedules"][0][1]["at"].erase("map"); }, "residents.json", "farmSchedules[0]"},
+      {"SchedulePointUnderAProp", "residents",
+       [](ContentDb& db) {
+         const auto& decor = json::get_arr(db.map_by_id("farm"), "decor");
+         ASSERT_FALSE(decor.empty());
+         auto& at = db.data["residents"]["farmSchedules"][2][1]["at"];
+         at["x"] = decor[0]["x"];
+         at["y"] = decor[0]["y"];
+       },
+       "residents.json", "farmSchedules[2]"},
       {"SlotEndingBeforeItStarts", "times",
        [](ContentDb& db) { db.data["residents"]["farmSchedules"][1][3]["to"] = "1:00"; }, "residents.json",
        "farmSchedules[1].schedule[3]"},

@@ -307,10 +307,11 @@ def build_residents():
             {"days": "all", "from": "20:00", "to": "26:00", "map": "farm", "at": rest, "path": []},
         ]
 
-    # Grass west and east of the field and south of the house, off the tilled rows.
+    # Grass west and east of the field and south of the house, off the tilled rows; every
+    # point on open ground clear of props, so no dog is nudged away from where it was put.
     farm_schedules = [
-        day_slots(point(9, 10), [point(8, 12), point(12, 12), point(12, 15), point(8, 15)]),
-        day_slots(point(36, 12), [point(34, 11), point(37, 11), point(37, 14), point(34, 14)]),
+        day_slots(point(9, 10), [point(7, 12), point(11, 12), point(11, 15), point(7, 15)]),
+        day_slots(point(33, 12), [point(31, 11), point(35, 11), point(35, 14), point(31, 14)]),
         day_slots(point(10, 16), [point(6, 17), point(10, 19), point(14, 19), point(14, 16)]),
     ]
     return {
