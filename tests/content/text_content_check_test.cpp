@@ -347,12 +347,13 @@ void check_heart_events(const ContentDb& db, ContentFaults& f) {
 
 // ---- festivals' own texts, stalls and prizes --------------------------------------------------
 
-// What each closing can be filled with: the result's event fields and top-level numbers.
+// What each closing can be filled with: the result's text and number fields, its events'
+// and the tier's gold. True/false fields such as `won` and `boosted` are never filled.
 const std::map<std::string, std::set<std::string>> CLOSING_FILLS = {
-    {"ballday", {"won", "collected", "gold"}},
+    {"ballday", {"collected", "gold"}},
     {"woofau", {"minutes", "result", "gold"}},
     {"fair", {"id", "score", "tokens"}},
-    {"winterbone", {"npc", "item", "reaction", "points", "boosted", "gold", "qty", "reward"}}};
+    {"winterbone", {"npc", "item", "reaction", "points", "gold", "qty", "reward"}}};
 
 void check_festival_texts(const ContentDb& db, ContentFaults& f) {
   if (!has_section(db, "festivals")) return;
@@ -365,6 +366,12 @@ void check_festival_texts(const ContentDb& db, ContentFaults& f) {
       f.add("festivals", id, "festival texts", "shares its day with another festival");
     }
     check_beats(db, f, "festivals", id, "festival texts", json::at(fest, "opening"), "opening");
+    // Openings are shown as written: nothing fills them.
+    for (const auto& beat : json::get_arr(fest, "opening")) {
+      for (const auto& key : placeholders(json::get_str(beat, "text"))) {
+        f.add("festivals", id, "festival texts", "opening fill {" + key + "} is never supplied");
+      }
+    }
     const auto& params = json::get_obj(fest, "params");
     std::vector<std::string> outcomes = {"default"};
     if (id == "ballday") outcomes = {"win", "run"};
@@ -734,6 +741,10 @@ const std::vector<BrokenCase>& broken_cases() {
       {"ClosingFillNeverSupplied", "festival texts",
        [](ContentDb& db) { festival(db, "fair")["closing"]["default"][0]["text"] = "You placed {rank}."; },
        "festivals.json", "fair"},
+      {"ClosingFillOfATrueFalseField", "festival texts",
+       [](ContentDb& db) { festival(db, "ballday")["closing"]["win"][0]["text"] = "Won: {won}."; }, "festivals.json", "ballday"},
+      {"OpeningWithAFill", "festival texts",
+       [](ContentDb& db) { festival(db, "woofau")["opening"][0]["text"] = "Beat {minutes} minutes!"; }, "festivals.json", "woofau"},
       {"FestivalWithoutOpening", "festival texts", [](ContentDb& db) { festival(db, "winterbone")["opening"] = Json::array(); },
        "festivals.json", "winterbone"},
       {"TwoFestivalsOneDay", "festival texts",
