@@ -321,7 +321,12 @@ ActionResult ship_item(GameState& game, std::string_view item_id, std::int64_t q
 ActionResult retrieve_last_shipped(GameState& game) {
   const Json& bin = json::get_arr(game.data, "shipped_today");
   if (bin.empty()) return ActionResult::fail("bin_empty");
-  const Json entry = bin.back();
+  Json entry = bin.back();
+  // An old save's entry names its crop as "srcCrop", which the bag would drop: jam must keep its crop.
+  if (!json::has(entry, "src_crop") && json::has(entry, "srcCrop")) {
+    entry["src_crop"] = entry["srcCrop"];
+    entry.erase("srcCrop");
+  }
   if (stack_would_overflow(game, entry)) return ActionResult::fail("bad_quantity");
   if (!game.add_item(entry)) return ActionResult::fail("inventory_full");
   game.data["shipped_today"].erase(game.data["shipped_today"].size() - 1);

@@ -107,6 +107,14 @@ TEST_F(EconomyTest, ShippingWithoutAQualityKeepsEachKindTaken) {
   EXPECT_EQ(Economy::retrieve_last_shipped(game)["error"], "bin_empty");
 }
 
+TEST_F(EconomyTest, RetrievingAnOldSavesJamKeepsItsCrop) {
+  game.data["shipped_today"] = Json::parse(R"([{"id":"jam","qty":1,"srcCrop":"turnip"}])");
+  const auto back = Economy::retrieve_last_shipped(game);
+  EXPECT_EQ(back["events"][0]["src_crop"], "turnip");
+  EXPECT_EQ(game.data["inventory"], Json::parse(R"([{"id":"jam","qty":1,"src_crop":"turnip"}])"));
+  EXPECT_EQ(Economy::sell_price(game.data, content, game.data["inventory"][0]), 250);
+}
+
 TEST_F(EconomyTest, RetrievingIntoAFullBagKeepsTheBin) {
   game.data["inventory"] = Json::array({stack("turnip", 1)});
   ASSERT_FALSE(Economy::ship_item(game, "turnip", 1).has("error"));
