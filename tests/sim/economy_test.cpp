@@ -150,6 +150,11 @@ TEST_F(EconomyTest, OpeningHoursAtTheirEdges) {
   EXPECT_EQ(Economy::time_bound(Json("8")), 480);
   EXPECT_EQ(Economy::time_bound(Json("x:30")), 30);
   EXPECT_EQ(Economy::time_bound(Json(1200.9)), 1200);
+  // A part that is not a whole number reads as 0, however a number parser would take it.
+  EXPECT_EQ(Economy::time_bound(Json("9.5:30")), 30);
+  EXPECT_EQ(Economy::time_bound(Json("9:1e1")), 540);
+  EXPECT_EQ(Economy::time_bound(Json("0x10:00")), 0);
+  EXPECT_EQ(Economy::time_bound(Json("99999999999999999999:00")), 0);
   EXPECT_FALSE(Economy::time_bound(Json(nullptr)).has_value());
 }
 
