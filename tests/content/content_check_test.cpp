@@ -731,6 +731,27 @@ void check_residents(const ContentDb& db, ContentFaults& f) {
   }
 }
 
+// Renovations are bought one after another after the finale; the journal shows name and desc,
+// walks need the yard, and a residents cap opens only through a flag a renovation sets.
+void check_renovations(const ContentDb& db, ContentFaults& f) {
+  if (!has_section(db, "renovations")) return;
+  std::set<std::string> flags;
+  for (const auto& r : rows_of(db, "renovations", "renovations")) {
+    if (row_id(r).empty() || json::get_str(r, "name").empty() || json::get_str(r, "desc").empty()) {
+      f.add("renovations", row_id(r), "renovations", "a renovation needs id, name and desc");
+    }
+    if (json::whole_or(json::at(r, "cost"), 0) < 1) f.add("renovations", row_id(r), "renovations", "cost must be a whole number above 0");
+    const auto flag = json::get_str(r, "flag");
+    if (flag.empty() || !flags.insert(flag).second) f.add("renovations", row_id(r), "renovations", "flag missing or shared");
+  }
+  if (!flags.count("renov_yard")) f.add("renovations", "renovations", "renovations", "no renovation sets renov_yard: dogs can never be walked");
+  if (!has_section(db, "residents")) return;
+  for (const auto& cap : json::get_arr(json::get_obj(db.section("residents"), "rules"), "caps")) {
+    const auto flag = json::get_str(cap, "flag");
+    if (!flags.count(flag)) f.add("residents", "rules", "renovations", "cap flag " + quoted(flag) + " is set by no renovation");
+  }
+}
+
 void check_times(const ContentDb& db, ContentFaults& f) {
   std::size_t t = 0;
   for (const auto& schedule : json::get_arr(db.section("residents"), "farmSchedules")) {
@@ -824,6 +845,7 @@ const std::vector<ContentCheck>& content_checks() {
       {"festival numbers", check_festivals}, {"letters", check_letters}, {"named ids", check_named_items},
       {"skills", check_skills},         {"wings", check_wings},           {"mine", check_mine},
       {"vendors", check_vendors},       {"economy", check_seed_payback},  {"residents", check_residents},
+      {"renovations", check_renovations},
       {"times", check_times},           {"requests", check_requests},     {"verbs", check_verbs},           {"amounts", check_amounts},
       {"categories", check_categories}, {"item fields", check_item_fields},
   };
@@ -1042,6 +1064,13 @@ const std::vector<BrokenCase>& broken_cases() {
          at["y"] = decor[0]["y"];
        },
        "residents.json", "farmSchedules[2]"},
+      {"NoYardRenovation", "renovations",
+       [](ContentDb& db) { row_in(db.data["renovations"]["renovations"], "yard")["flag"] = "renov_garden"; },
+       "renovations.json", "renovations"},
+      {"RenovationWithoutCost", "renovations",
+       [](ContentDb& db) { row_in(db.data["renovations"]["renovations"], "medical").erase("cost"); }, "renovations.json", "medical"},
+      {"CapFlagNoRenovationSets", "renovations",
+       [](ContentDb& db) { db.data["residents"]["rules"]["caps"][1]["flag"] = "renov_palace"; }, "residents.json", "rules"},
       {"SlotEndingBeforeItStarts", "times",
        [](ContentDb& db) { db.data["residents"]["farmSchedules"][1][3]["to"] = "1:00"; }, "residents.json",
        "farmSchedules[1].schedule[3]"},
