@@ -46,12 +46,12 @@ bool write_proved(Storage& storage, std::string_view name, const std::string& by
   return back && *back == bytes;
 }
 
-std::string trim(std::string_view text) {
+std::string_view trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   std::size_t b = 0, e = text.size();
   while (b < e && blank(text[b])) ++b;
   while (e > b && blank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
 }  // namespace
@@ -287,8 +287,10 @@ std::string GameState::export_base64() const {
 
 Json GameState::import_base64(std::string_view text) {
   const Json corrupt = {{"error", "corrupt"}};
-  if (text.size() > MAX_RECORD_TEXT) return corrupt;
-  const auto bytes = base64_decode(trim(text));
+  // Base64 takes four characters for every three bytes of the record text.
+  const std::string_view code = trim(text);
+  if (code.size() > (MAX_RECORD_TEXT + 2) / 3 * 4) return corrupt;
+  const auto bytes = base64_decode(code);
   if (!bytes) return corrupt;
   const auto parsed = parse_record_text(*bytes);
   if (!parsed || !parsed->is_object() || !validate_save(*parsed)) return corrupt;

@@ -296,6 +296,19 @@ TEST_F(SaveFixture, BackupCodeRoundTrip) {
   EXPECT_FALSE(b->last_load_migrated);
 }
 
+// A code is a third longer than the text it carries: a big record that saves must also
+// come back from its own code.
+TEST_F(SaveFixture, LargeRecordThatSavesAlsoImportsFromItsCode) {
+  auto a = fresh_state();
+  a->new_game();
+  a->data["flags"]["long_note"] = std::string(7 * 1024 * 1024, 'n');
+  ASSERT_TRUE(a->save_game("menu"));
+  const std::string code = a->export_base64();
+  auto b = fresh_state();
+  ASSERT_TRUE(b->import_base64(code).contains("state"));
+  EXPECT_EQ(b->data["flags"]["long_note"].get_ref<const std::string&>().size(), 7u * 1024u * 1024u);
+}
+
 TEST_F(SaveFixture, BackupCodesAreUntrustedText) {
   auto s = fresh_state();
   s->new_game();
