@@ -159,7 +159,7 @@ void GameState::block_for_unquarantined(std::string_view name) {
 
 std::string GameState::quarantine_copy(const std::string& bytes, std::int64_t version) {
   Storage& files = *_storage;
-  const std::string base = printf_text(SAVE_QUARANTINE_PATTERN, static_cast<int>(version));
+  const std::string base = printf_text(SAVE_QUARANTINE_PATTERN, static_cast<long long>(version));
   for (int n = 0; n <= SAVE_SPARE_NAMES; ++n) {
     const std::string name = n == 0 ? base : printf_text("%s.%d", base.c_str(), n);
     if (files.exists(name)) {

@@ -11,7 +11,7 @@ inline constexpr std::string_view SAVE_PREVIOUS_FILE = "loamridge_veldt_previous
 inline constexpr std::string_view SAVE_TEMP_FILE = "loamridge_veldt_v2.json.tmp";
 inline constexpr std::string_view SAVE_CORRUPT_FILE = "loamridge_veldt_corrupt_v2.json";
 // Filled with the newer save's version.
-inline constexpr const char* SAVE_QUARANTINE_PATTERN = "loamridge_veldt_quarantine_v%d.json";
+inline constexpr const char* SAVE_QUARANTINE_PATTERN = "loamridge_veldt_quarantine_v%lld.json";
 // How many numbered names ("%s.%d") are tried after the plain one.
 inline constexpr int SAVE_SPARE_NAMES = 9999;
 

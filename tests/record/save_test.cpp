@@ -193,6 +193,17 @@ TEST_F(SaveFixture, NewerMainBlocksWritesAndIsQuarantined) {
   EXPECT_EQ(other->future_quarantine_path, "loamridge_veldt_quarantine_v9.json.1");
 }
 
+// The copy's name carries the version the notice names, however large.
+TEST_F(SaveFixture, QuarantineNameCarriesTheWholeVersion) {
+  const std::string newer = saved_text(4, 999, 4294967305LL);
+  disk->put(MAIN, newer);
+  auto s = fresh_state();
+  s->load_game();
+  EXPECT_EQ(s->future_save_version, 4294967305LL);
+  EXPECT_EQ(s->future_quarantine_path, "loamridge_veldt_quarantine_v4294967305.json");
+  EXPECT_EQ(*disk->peek("loamridge_veldt_quarantine_v4294967305.json"), newer);
+}
+
 TEST_F(SaveFixture, FreshStartSetsTheNewerSaveAside) {
   const std::string newer = saved_text(4, 999, 9);
   disk->put(MAIN, newer);
