@@ -297,6 +297,24 @@ void check_letters(const ContentDb& db, ContentFaults& f) {
     if (has_section(db, "bundles") && !wings.count(wing)) f.add("mail", row_id(l), "letters", "unlocks unknown wing " + quoted(wing));
   }
   if (!garden) f.add("mail", "letters", "letters", "no letter unlocks the garden wing");
+  // A letter waiting on a flag that nothing raises never arrives.
+  std::set<std::string> raised = {"day1_intro", "day1_beat", "day1_followup_queued", "first_watered_crop", "first_harvest",
+                                  "salty_rod", "greenhouse", "coop", "bridge", "minecart", "shelter_finale", "shelter_pups",
+                                  "deep_mine", "mine_chest_opened", "mine_floor15_reached", "mem_shipped_big", "mem_year2",
+                                  "nana_breakfast_pending", "nana_breakfast_delivered", "almanac_all_done"};
+  for (const auto& w : rows_of(db, "bundles", "wings")) {
+    raised.insert("wing_" + row_id(w));
+    raised.insert("wing_unlocked_" + row_id(w));
+    raised.insert(json::get_str(json::get_obj(w, "reward"), "flag"));
+  }
+  for (const auto& d : json::get_arr(db.section("mine"), "discoveries")) raised.insert(json::get_str(d, "flag"));
+  for (const auto& r : rows_of(db, "renovations", "renovations")) raised.insert(json::get_str(r, "flag"));
+  for (const auto& l : letters) raised.insert("mail_" + row_id(l));
+  for (const char* section : {"crops", "fish", "forage", "minerals", "notes"}) raised.insert(std::string("almanac_") + section + "_done");
+  for (const auto& l : letters) {
+    const auto flag = json::get_str(json::get_obj(l, "trigger"), "flag");
+    if (!flag.empty() && !raised.count(flag)) f.add("mail", row_id(l), "letters", "trigger flag " + quoted(flag) + " is raised by nothing");
+  }
   // Letters named by the story arcs after the finale.
   std::size_t arc_index = 0;
   for (const auto& arc : json::get_arr(json::get_obj(db.section("dialogue"), "postFinaleArcs"), "arcs")) {
@@ -995,6 +1013,11 @@ const std::vector<BrokenCase>& broken_cases() {
       {"NoGardenLetter", "letters", [](ContentDb& db) { db.data["mail"]["letters"].erase(4); }, "mail.json", "letters"},
       {"AssignmentAfterFestival", "letters",
        [](ContentDb& db) { db.data["mail"]["letters"][3]["trigger"]["day"] = 26; }, "mail.json", "winterbone_assignment"},
+      {"TriggerFlagNothingRaises", "letters",
+       [](ContentDb& db) {
+         db.data["mail"]["letters"].push_back({{"id", "garden_thanks"}, {"type", "plain"}, {"trigger", {{"flag", "wing_gardn"}}}});
+       },
+       "mail.json", "garden_thanks"},
       {"CollapseNoteMissing", "letters", [](ContentDb& db) { db.data["mail"]["letters"].erase(0); }, "mail.json", "note_collapse_2am"},
       {"ArcNamesNoLetter", "letters",
        [](ContentDb& db) {
