@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "record/clock.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "record/json.hpp"
@@ -16,7 +17,8 @@ namespace loamridge::Energy {
 inline constexpr double TOOL_BASE_ENERGY = 2.0;
 inline constexpr double TOOL_ENERGY_FLOOR = 1.0;
 inline constexpr double TOOL_ENERGY_PER_LEVEL = -0.1;
-inline constexpr double COLLAPSE_FLOOR = -15.0;
+// The clock ends the day at the same floor, so both read one number.
+inline constexpr double COLLAPSE_FLOOR = Clock::COLLAPSE_ENERGY_FLOOR;
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> TOOL_SKILL = {
     {{"hoe", "farming"}, {"can", "farming"}, {"axe", "foraging"}, {"pick", "mining"}}};
 

@@ -114,8 +114,9 @@ std::optional<std::string> stack_part(const Json& value) {
 }  // namespace
 
 std::span<const Offset> sprinkler_coverage(std::string_view type) {
-  if (type == "sprinkler") return SPRINKLER_OFFSETS;
-  if (type == "quality_sprinkler") return QUALITY_SPRINKLER_OFFSETS;
+  for (const SprinklerPattern& pattern : SPRINKLER_COVERAGE) {
+    if (pattern.type == type) return pattern.offsets;
+  }
   return {};
 }
 

@@ -33,6 +33,13 @@ inline constexpr std::array<Offset, 4> SPRINKLER_OFFSETS = {{{0, -1}, {0, 1}, {-
 inline constexpr std::array<Offset, 8> QUALITY_SPRINKLER_OFFSETS = {
     {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 
+struct SprinklerPattern {
+  std::string_view type;
+  std::span<const Offset> offsets;
+};
+inline constexpr std::array<SprinklerPattern, 2> SPRINKLER_COVERAGE = {
+    {{"sprinkler", SPRINKLER_OFFSETS}, {"quality_sprinkler", QUALITY_SPRINKLER_OFFSETS}}};
+
 // The tiles a placed type waters, in watering order; empty for anything that is no sprinkler.
 std::span<const Offset> sprinkler_coverage(std::string_view type);
 

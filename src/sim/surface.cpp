@@ -43,8 +43,9 @@ PropClass prop_class(std::string_view prop) {
 bool is_clearable(std::string_view prop) { return prop_class(prop) != PropClass::none; }
 
 std::pair<int, int> prop_size(std::string_view prop) {
-  if (prop == "pine" || prop == "boulder") return {2, 2};
-  if (prop_class(prop) == PropClass::tree) return {3, 4};
+  for (const PropSize& size : PROP_SIZES) {
+    if (size.prop == prop) return {size.w, size.h};
+  }
   return {1, 1};
 }
 

@@ -343,6 +343,18 @@ TEST_F(FarmingTest, CrowNeedsSixExposedCropsAndDrawsOnlyThen) {
   EXPECT_LT(came, 39);
 }
 
+TEST(FarmingSprinklers, CoverageTableInWateringOrder) {
+  ASSERT_EQ(Farming::SPRINKLER_COVERAGE.size(), 2u);
+  EXPECT_EQ(Farming::SPRINKLER_COVERAGE[0].type, "sprinkler");
+  EXPECT_EQ(Offsets(Farming::SPRINKLER_COVERAGE[0].offsets.begin(), Farming::SPRINKLER_COVERAGE[0].offsets.end()),
+            (Offsets{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}));
+  EXPECT_EQ(Farming::SPRINKLER_COVERAGE[1].type, "quality_sprinkler");
+  const auto quality = Farming::sprinkler_coverage("quality_sprinkler");
+  EXPECT_EQ(Offsets(quality.begin(), quality.end()),
+            (Offsets{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}));
+  EXPECT_TRUE(Farming::sprinkler_coverage("scarecrow").empty());
+}
+
 TEST_F(FarmingTest, SprinklersWaterTheirPatternOnSoilOrCrops) {
   farm()["placed"]["5,5"] = {{"type", "sprinkler"}};
   farm()["placed"]["20,20"] = {{"type", "quality_sprinkler"}};

@@ -54,6 +54,13 @@ TEST(SurfaceProps, FootprintsAndBlockingTiles) {
     EXPECT_EQ(covered, c.w * c.h) << c.prop;
   }
   EXPECT_EQ(Surface::decor_key("town", 12), "town:12");
+  // Every tree but the pine stands on 3 x 4; the named table is what the rules read.
+  for (const std::string_view tree : Surface::TREE_PROPS) {
+    const auto listed = std::find_if(Surface::PROP_SIZES.begin(), Surface::PROP_SIZES.end(),
+                                     [&](const Surface::PropSize& s) { return s.prop == tree; });
+    ASSERT_NE(listed, Surface::PROP_SIZES.end()) << tree;
+    EXPECT_EQ(std::make_pair(listed->w, listed->h), tree == "pine" ? std::make_pair(2, 2) : std::make_pair(3, 4)) << tree;
+  }
 }
 
 TEST_F(SurfaceTest, FindsTheRowOnTheTileBeforeACoveringOne) {
