@@ -277,7 +277,9 @@ ActionResult harvest(GameState& game, int x, int y, bool greenhouse) {
   if (!game.add_item({{"id", crop_id}, {"qty", qty}, {"quality", quality}})) return ActionResult::fail("inventory_full");
   game.record_collection("crops", crop_id);
 
-  const std::int64_t xp = Rules::whole(row, {"xp"}, 0);
+  // The row's own number: the receiver rounds it when it adds it.
+  const Json& stored_xp = json::at(row, "xp");
+  const Json xp = stored_xp.is_number() ? stored_xp : Json(Rules::whole(row, {"xp"}, 0));
   auto result = ActionResult::success();
   result.add_event(GameEvent::make("harvest", {{"x", x}, {"y", y}, {"item", crop_id}, {"qty", qty}, {"quality", quality}}));
   result.add_event(GameEvent::make("xp", {{"skill", "farming"}, {"amount", xp}}));

@@ -229,6 +229,23 @@ TEST_F(FarmingTest, HarvestDrawsQualityThenBonusAndRegrows) {
   EXPECT_EQ(Farming::harvest(*game, 2, 2).error(), "not_mature");
 }
 
+TEST_F(FarmingTest, HarvestXpIsTheRowsOwnNumberForTheReceiverToRound) {
+  db.data["crops"]["crops"][0]["xp"] = 7.5;
+  crops()["1,1"] = crop("pawsnip", 4);
+  auto r = Farming::harvest(*game, 1, 1);
+  ASSERT_TRUE(r.ok());
+  const Json xp = GameEvent::of_type(r.events(), "xp");
+  ASSERT_EQ(xp.size(), 1u);
+  EXPECT_DOUBLE_EQ(xp[0]["amount"].get<double>(), 7.5);
+  Skills::add_xp(record(), db, "farming", xp[0]["amount"].get<double>());
+  EXPECT_EQ(record()["skills"]["farming"]["xp"], 8);
+
+  db.data["crops"]["crops"][0].erase("xp");
+  crops()["1,1"] = crop("pawsnip", 4);
+  r = Farming::harvest(*game, 1, 1);
+  EXPECT_EQ(GameEvent::of_type(r.events(), "xp")[0]["amount"], 0);
+}
+
 TEST_F(FarmingTest, CropWithoutARowIsNeverRipe) {
   tilled()["1,1"] = true;
   crops()["1,1"] = crop("gone_crop", 9, true);
