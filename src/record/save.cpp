@@ -18,19 +18,19 @@ constexpr const char* RECOVERED_MARK = "_recovered_previous";
 
 // The record as it is written: the day's sniff wisp is not kept and the recovery mark never is.
 std::string build_payload(Json& data) {
-  Json sniff;
   const bool has_run = data.contains("run") && data["run"].is_object();
-  if (has_run && data["run"].contains("sniff")) std::swap(sniff, data["run"]["sniff"]);
-  Json mark;
-  const bool marked = data.contains(RECOVERED_MARK);
-  if (marked) {
-    mark = std::move(data[RECOVERED_MARK]);
-    data.erase(RECOVERED_MARK);
+  // Taking a key out of the live record or adding one would move its members under the
+  // references rules hold; then the payload is built from a copy instead.
+  if (data.contains(RECOVERED_MARK) || (has_run && !data["run"].contains("sniff"))) {
+    Json copy = data;
+    copy.erase(RECOVERED_MARK);
+    if (has_run) copy["run"]["sniff"] = nullptr;
+    return json::dump_sorted(copy);
   }
-  if (has_run) data["run"]["sniff"];  // written as null even when the run lacked it
+  Json sniff;
+  if (has_run) std::swap(sniff, data["run"]["sniff"]);
   std::string payload = json::dump_sorted(data);
   if (has_run) std::swap(sniff, data["run"]["sniff"]);
-  if (marked) data[RECOVERED_MARK] = std::move(mark);
   return payload;
 }
 

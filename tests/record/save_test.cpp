@@ -277,6 +277,30 @@ TEST_F(SaveFixture, RecoveryMarkIsNeverWritten) {
   EXPECT_EQ(*json::parse(*base64_decode(s->export_base64())), written);
 }
 
+// Saving reads the live record: its keys keep their order and their places, so the
+// references rules hold into it stay good.
+TEST_F(SaveFixture, SavingLeavesTheLiveRecordInPlace) {
+  disk->put(PREV, saved_text(2, 20));
+  auto s = fresh_state();
+  ASSERT_EQ(s->load_game()["_recovered_previous"], true);
+  s->data["dialogue_seen"] = {{"nana", true}};
+  s->data["run"].erase("sniff");
+  const Json& seen = s->data["dialogue_seen"];
+  const Json& fx = s->data["run"]["fx"];
+  const Json before = s->data;
+  ASSERT_TRUE(s->save_game("autosave"));
+  EXPECT_EQ(&seen, &s->data["dialogue_seen"]);
+  EXPECT_EQ(&fx, &s->data["run"]["fx"]);
+  std::vector<std::string> keys_before, keys_after;
+  for (auto it = before.begin(); it != before.end(); ++it) keys_before.push_back(it.key());
+  for (auto it = s->data.begin(); it != s->data.end(); ++it) keys_after.push_back(it.key());
+  EXPECT_EQ(keys_after, keys_before);
+  EXPECT_FALSE(s->data["run"].contains("sniff"));
+  const Json written = *json::parse(*disk->peek(MAIN));
+  EXPECT_FALSE(written.contains("_recovered_previous"));
+  EXPECT_TRUE(written["run"].contains("sniff") && written["run"]["sniff"].is_null());
+}
+
 TEST_F(SaveFixture, RefusedPayloadIsLoggedOncePerReason) {
   auto s = fresh_state();
   s->new_game();
