@@ -147,30 +147,9 @@ std::int64_t shipped_total(const Json& record, const ContentDb& content) {
 
 std::int64_t week_of_season(std::int64_t day) { return (day - 1) / 7 + 1; }
 
-namespace {
-
-// One side of "H:MM": plain digits only (nine at most, so the minutes cannot overflow); anything else reads as 0.
-std::int64_t time_part(std::string_view part) {
-  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-  if (part.empty() || part.size() > 9) return 0;
-  std::int64_t value = 0;
-  for (char c : part) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-}  // namespace
-
 std::optional<std::int64_t> time_bound(const Json& value) {
-  if (value.is_number()) return Rules::time_value_min(value, 0);
-  if (!value.is_string()) return std::nullopt;
-  const std::string_view text = value.get_ref<const std::string&>();
-  const auto colon = text.find(':');
-  const std::int64_t minutes = colon == std::string_view::npos ? 0 : time_part(text.substr(colon + 1));
-  return time_part(text.substr(0, colon)) * 60 + minutes;
+  if (!value.is_number() && !value.is_string()) return std::nullopt;
+  return Rules::time_value_min(value, 0);
 }
 
 std::optional<std::string> item_filter(const Json& value) {

@@ -92,12 +92,28 @@ std::optional<std::pair<std::int64_t, std::int64_t>> parse_tile_key(std::string_
   return std::make_pair(*x, *y);
 }
 
+namespace {
+
+// One side of "H:MM": plain digits only (nine at most, so the minutes cannot overflow);
+// anything else reads as 0.
+std::int64_t time_part(std::string_view part) {
+  while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  if (part.empty() || part.size() > 9) return 0;
+  std::int64_t value = 0;
+  for (char c : part) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
 std::int64_t time_to_min(std::string_view text) {
   const auto colon = text.find(':');
-  const std::string_view hours = text.substr(0, colon);
-  const std::string_view minutes = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
-  auto part = [](std::string_view p) { return json::whole_or(Json(std::string(p)), 0); };
-  return part(hours) * 60 + (minutes.empty() ? 0 : part(minutes));
+  const std::int64_t minutes = colon == std::string_view::npos ? 0 : time_part(text.substr(colon + 1));
+  return time_part(text.substr(0, colon)) * 60 + minutes;
 }
 
 std::int64_t time_value_min(const Json& value, std::int64_t fallback) {

@@ -82,7 +82,8 @@ TEST(Rules, TileKeysRoundTrip) {
 
 TEST(Rules, ParsesTimesOfDay) {
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"15:00", 900}, {"22:00", 1320}, {"8:30", 510}, {"8", 480}, {"0:00", 0}, {"x:30", 30}, {"9:yy", 540}, {"", 0}};
+      {"15:00", 900}, {"22:00", 1320}, {"8:30", 510}, {"8", 480}, {"0:00", 0}, {"x:30", 30}, {"9:yy", 540}, {"", 0},
+      {"9.5:30", 30}, {"9:1e1", 540}, {"0x10:00", 0}, {"99999999999999999999:00", 0}};
   for (const auto& [in, out] : cases) EXPECT_EQ(Rules::time_to_min(in), out) << in;
   EXPECT_EQ(Rules::time_value_min(Json(600), -1), 600);
   EXPECT_EQ(Rules::time_value_min(Json("6:10"), -1), 370);
