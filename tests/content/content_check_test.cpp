@@ -298,19 +298,7 @@ void check_letters(const ContentDb& db, ContentFaults& f) {
   }
   if (!garden) f.add("mail", "letters", "letters", "no letter unlocks the garden wing");
   // A letter waiting on a flag that nothing raises never arrives.
-  std::set<std::string> raised = {"day1_intro", "day1_beat", "day1_followup_queued", "first_watered_crop", "first_harvest",
-                                  "salty_rod", "greenhouse", "coop", "bridge", "minecart", "shelter_finale", "shelter_pups",
-                                  "deep_mine", "mine_chest_opened", "mine_floor15_reached", "mem_shipped_big", "mem_year2",
-                                  "nana_breakfast_pending", "nana_breakfast_delivered", "almanac_all_done"};
-  for (const auto& w : rows_of(db, "bundles", "wings")) {
-    raised.insert("wing_" + row_id(w));
-    raised.insert("wing_unlocked_" + row_id(w));
-    raised.insert(json::get_str(json::get_obj(w, "reward"), "flag"));
-  }
-  for (const auto& d : json::get_arr(db.section("mine"), "discoveries")) raised.insert(json::get_str(d, "flag"));
-  for (const auto& r : rows_of(db, "renovations", "renovations")) raised.insert(json::get_str(r, "flag"));
-  for (const auto& l : letters) raised.insert("mail_" + row_id(l));
-  for (const char* section : {"crops", "fish", "forage", "minerals", "notes"}) raised.insert(std::string("almanac_") + section + "_done");
+  const auto raised = testing::raised_flags(db);
   for (const auto& l : letters) {
     const auto flag = json::get_str(json::get_obj(l, "trigger"), "flag");
     if (!flag.empty() && !raised.count(flag)) f.add("mail", row_id(l), "letters", "trigger flag " + quoted(flag) + " is raised by nothing");

@@ -247,6 +247,7 @@ void check_dialogue(const ContentDb& db, ContentFaults& f) {
   if (!has_section(db, "dialogue")) return;
   std::set<std::string> festivals;
   for (const auto& fest : rows_of(db, "festivals", "festivals")) festivals.insert(row_id(fest));
+  const auto raised = testing::raised_flags(db);
   const auto& npcs = json::get_obj(db.section("dialogue"), "npcs");
   for (const auto& n : rows_of(db, "npcs", "npcs")) {
     if (!npcs.contains(row_id(n))) f.add("dialogue", row_id(n), "dialogue", "villager has no lines");
@@ -274,6 +275,12 @@ void check_dialogue(const ContentDb& db, ContentFaults& f) {
           if (flag.rfind(prefix, 0) == 0 && !festivals.count(flag.substr(std::string(prefix).size()))) {
             f.add("dialogue", label, "dialogue", "flag " + quoted(flag) + " names no festival");
           }
+        }
+        static const std::set<std::string> MEMORY = {"mem_missed_you", "mem_shipped_big", "mem_deep_miner", "mem_crow_struck",
+                                                     "mem_wing_recent", "mem_year2", "mem_tools_idle", "birthday_gift"};
+        const bool festival_flag = flag.rfind("eve_", 0) == 0 || flag.rfind("fest_", 0) == 0;
+        if (!flag.empty() && !festival_flag && !MEMORY.count(flag) && !raised.count(flag)) {
+          f.add("dialogue", label, "dialogue", "flag " + quoted(flag) + " is raised by nothing");
         }
         birthday = birthday || flag == "birthday_gift";
       }
@@ -703,6 +710,8 @@ const std::vector<BrokenCase>& broken_cases() {
        "dialogue.json", "nana.nana_hello"},
       {"EveOfNoFestival", "dialogue",
        [](ContentDb& db) { lines_of(db, "salty")[0]["when"] = {{"flag", "eve_regatta"}}; }, "dialogue.json", "salty.salty_hello"},
+      {"LineOnAFlagNothingRaises", "dialogue",
+       [](ContentDb& db) { lines_of(db, "bruno")[0]["when"] = {{"flag", "mem_misssed_you"}}; }, "dialogue.json", "bruno.bruno_hello"},
       {"NoBirthdayLine", "dialogue",
        [](ContentDb& db) {
          auto& lines = lines_of(db, "bruno");

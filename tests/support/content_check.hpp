@@ -137,6 +137,26 @@ inline bool has_item(const ContentDb& db, std::string_view id) {
 }
 
 // Every category that some item row carries.
+// Flags the game raises: the story and unlock flags the rules set, plus those named by content
+// (wing, reward, discovery, renovation and once-key flags). Text that waits on any other flag waits forever.
+inline std::set<std::string> raised_flags(const ContentDb& db) {
+  std::set<std::string> raised = {"day1_intro", "day1_beat", "day1_followup_queued", "first_watered_crop", "first_harvest",
+                                  "salty_rod", "greenhouse", "coop", "bridge", "minecart", "shelter_finale", "shelter_pups",
+                                  "deep_mine", "mine_chest_opened", "mine_floor15_reached", "mem_shipped_big", "mem_year2",
+                                  "nana_breakfast_pending", "nana_breakfast_delivered", "almanac_all_done"};
+  for (const auto& w : rows_of(db, "bundles", "wings")) {
+    raised.insert("wing_" + row_id(w));
+    raised.insert("wing_unlocked_" + row_id(w));
+    raised.insert(json::get_str(json::get_obj(w, "reward"), "flag"));
+  }
+  for (const auto& d : json::get_arr(db.section("mine"), "discoveries")) raised.insert(json::get_str(d, "flag"));
+  for (const auto& r : rows_of(db, "renovations", "renovations")) raised.insert(json::get_str(r, "flag"));
+  for (const auto& l : rows_of(db, "mail", "letters")) raised.insert("mail_" + row_id(l));
+  for (const char* section : {"crops", "fish", "forage", "minerals", "notes"}) raised.insert(std::string("almanac_") + section + "_done");
+  raised.erase("");
+  return raised;
+}
+
 inline std::set<std::string> item_categories(const ContentDb& db) {
   std::set<std::string> out;
   for (const auto& row : rows_of(db, "items", "items")) {
