@@ -27,15 +27,20 @@ void BM_ReadEveryMapRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEveryMapRecord)->Unit(benchmark::kMillisecond);
 
+// A record with every kind of farm blocker in play: buildings, a machine, a placed object, cleared decor.
+Json busy_farm_record() {
+  return {{"flags", {{"greenhouse", true}, {"coop", true}, {"minecart", true}}},
+          {"machines", {{"20,20", {{"type", "jam_pot"}}}}},
+          {"farm", {{"placed", {{"18,12", {{"type", "sprinkler"}}}}}, {"greenhouse", {{"unlocked", true}}}}},
+          {"run", {{"mine", nullptr}, {"quarry", nullptr}, {"surface", {{"gone", {{"farm:3", true}}}}}}}};
+}
+
 // A walking frame's worth of foot-box tests on the farm, with the record's blockers in play.
 void BM_CanOccupyOnTheFarm(benchmark::State& state) {
   ContentDb db(LOAMRIDGE_SOURCE_DIR);
   db.load_all();
   const MapData farm(db.map_by_id("farm"));
-  Json record = {{"flags", {{"greenhouse", true}, {"coop", true}, {"minecart", true}}},
-                 {"machines", {{"20,20", {{"type", "jam_pot"}}}}},
-                 {"farm", {{"placed", {{"18,12", {{"type", "sprinkler"}}}}}, {"greenhouse", {{"unlocked", true}}}}},
-                 {"run", {{"mine", nullptr}, {"quarry", nullptr}, {"surface", {{"gone", {{"farm:3", true}}}}}}}};
+  Json record = busy_farm_record();
   double x = 40.0;
   for (auto _ : state) {
     x = x > 1200.0 ? 40.0 : x + 1.5;
@@ -49,10 +54,7 @@ void BM_CanOccupyWithOneQuery(benchmark::State& state) {
   ContentDb db(LOAMRIDGE_SOURCE_DIR);
   db.load_all();
   const MapData farm(db.map_by_id("farm"));
-  Json record = {{"flags", {{"greenhouse", true}, {"coop", true}, {"minecart", true}}},
-                 {"machines", {{"20,20", {{"type", "jam_pot"}}}}},
-                 {"farm", {{"placed", {{"18,12", {{"type", "sprinkler"}}}}}, {"greenhouse", {{"unlocked", true}}}}},
-                 {"run", {{"mine", nullptr}, {"quarry", nullptr}, {"surface", {{"gone", {{"farm:3", true}}}}}}}};
+  Json record = busy_farm_record();
   const CollisionQuery query(farm, "farm", &record);
   double x = 40.0;
   for (auto _ : state) {
