@@ -34,7 +34,7 @@ TEST(Rng, SeedsAreMaskedTo32BitsIncludingNegatives) {
   EXPECT_EQ(c.get_state(), 4294967294u);
 }
 
-TEST(Rng, EveryHelperDrawsExactlyAsSpecified) {
+TEST(Rng, EachHelperDrawsTheRightNumberOfTimes) {
   Rng reference(7);
   Rng rng(7);
 
