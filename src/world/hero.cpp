@@ -48,9 +48,17 @@ Vec2 facing_dir_vector(std::string_view facing) {
   return {0.0, 1.0};
 }
 
-TilePos foot_tile(PixelPos foot) {
-  return {static_cast<int>(std::floor(foot.x / TILE_SIZE)), static_cast<int>(std::floor((foot.y - 1.0) / TILE_SIZE))};
+namespace {
+
+// Draw depth is the foot's whole y; a broken position (NaN, far off) must not overflow it.
+int depth_of(double y) {
+  if (!(y > -1e9 && y < 1e9)) return 0;
+  return static_cast<int>(y);
 }
+
+}  // namespace
+
+TilePos foot_tile(PixelPos foot) { return tile_of_pixel({foot.x, foot.y - 1.0}); }
 
 TilePos target_tile_from(PixelPos foot, Vec2 facing_vector) {
   // The game sets facing_vector directly at times; the target stays the neighbouring tile.
@@ -118,7 +126,7 @@ void HeroBody::emit(HeroSignal signal, int index, std::string kind) {
 
 void HeroBody::set_spawn(PixelPos value) {
   position = value;
-  depth = static_cast<int>(value.y);
+  depth = depth_of(value.y);
 }
 
 void HeroBody::set_touch_vector(Vec2 value) { _touch_vector = value.limit_length(1.0); }
@@ -253,7 +261,7 @@ void HeroBody::physics_step(const HeroMoveInput& input, double delta, double now
   }
 
   update_pose(delta, moved, now_ms);
-  depth = static_cast<int>(position.y);
+  depth = depth_of(position.y);
 }
 
 bool HeroBody::move_with_collision(Vec2 m) {

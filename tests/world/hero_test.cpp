@@ -111,6 +111,18 @@ TEST(HeroFacingTest, FootOnATilesTopEdgeBelongsToTheTileAbove) {
   EXPECT_EQ(foot_tile({-0.5, 0.5}), (TilePos{-1, -1}));
 }
 
+// A saved position can be anything; spawning there must not overflow the depth or the tile.
+TEST(HeroFacingTest, BrokenSpawnPositionsStayOffTheMap) {
+  Rig rig(open_map(4, 4, {}));
+  for (const double bad : {std::nan(""), 1e300, -1e300}) {
+    rig.hero.set_spawn({bad, bad});
+    EXPECT_EQ(rig.hero.depth, 0);
+    const TilePos t = foot_tile(rig.hero.position);
+    EXPECT_FALSE(t.x >= 0 && t.x < 4 && t.y >= 0 && t.y < 4);
+    EXPECT_FALSE(can_occupy(rig.map, "test", nullptr, rig.hero.position));
+  }
+}
+
 TEST(HeroFacingTest, KeyboardWinsOverTouchAndTurnsTheHero) {
   Rig rig(open_map(10, 10, {}));
   rig.hero.set_spawn({160.0, 160.0});
