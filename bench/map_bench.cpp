@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "record/content_db.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 namespace {

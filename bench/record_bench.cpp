@@ -8,7 +8,7 @@
 #include "record/game_state.hpp"
 #include "record/save.hpp"
 #include "support/temp_dir.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/geometry.hpp"
 #include "platform/input.hpp"
 #include "platform/signal.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/log.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

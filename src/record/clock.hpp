@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::Clock {
 

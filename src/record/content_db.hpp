@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

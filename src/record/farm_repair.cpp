@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "record/text_format.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge::FarmRepair {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::FarmRepair {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "record/rng.hpp"
 
 namespace loamridge {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

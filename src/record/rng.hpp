@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

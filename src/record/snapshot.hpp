@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 
 namespace loamridge {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 
 namespace loamridge {

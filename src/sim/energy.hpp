@@ -9,7 +9,7 @@
 #include "record/clock.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 
 namespace loamridge::Energy {

@@ -11,7 +11,7 @@
 
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 #include "sim/rules.hpp"
 

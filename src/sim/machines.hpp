@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "record/clock.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 
 namespace loamridge {

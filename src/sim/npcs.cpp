@@ -13,7 +13,7 @@
 #include "sim/action_result.hpp"
 #include "sim/economy.hpp"
 #include "sim/rules.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge::Npcs {
 

@@ -12,11 +12,6 @@ namespace loamridge::Surface {
 
 namespace {
 
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& list, std::string_view prop) {
-  return std::find(list.begin(), list.end(), prop) != list.end();
-}
-
 struct Needs {
   std::string_view tool;
   std::string_view skill;
@@ -33,38 +28,8 @@ Needs needs_of(PropClass cls) {
 
 }  // namespace
 
-PropClass prop_class(std::string_view prop) {
-  if (listed(TREE_PROPS, prop)) return PropClass::tree;
-  if (prop == "stump") return PropClass::stump;
-  if (listed(ROCK_PROPS, prop)) return PropClass::rock;
-  return PropClass::none;
-}
-
-bool is_clearable(std::string_view prop) { return prop_class(prop) != PropClass::none; }
-
-std::pair<int, int> prop_size(std::string_view prop) {
-  for (const PropSize& size : PROP_SIZES) {
-    if (size.prop == prop) return {size.w, size.h};
-  }
-  return {1, 1};
-}
-
 std::string decor_key(std::string_view map_id, std::size_t index) {
   return printf_text("%.*s:%zu", static_cast<int>(map_id.size()), map_id.data(), index);
-}
-
-bool decor_covers(const MapDecor& row, int x, int y) {
-  const auto [w, h] = prop_size(row.prop);
-  return x >= row.x && x < row.x + w && y >= row.y && y < row.y + h;
-}
-
-bool decor_solid_at(const MapDecor& row, int x, int y) {
-  const std::string_view prop = row.prop;
-  if (prop == "pine") return x == row.x && y == row.y + 1;
-  if (prop_class(prop) == PropClass::tree) return x == row.x + 1 && y == row.y + 3;
-  if (prop == "boulder") return x >= row.x && x < row.x + 2 && y >= row.y && y < row.y + 2;
-  if (prop == "rock1" || prop == "rock2" || prop == "shore_rock" || prop == "stump") return x == row.x && y == row.y;
-  return false;
 }
 
 int decor_index_at(const MapData& map, int x, int y) {

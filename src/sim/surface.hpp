@@ -10,29 +10,11 @@
 
 #include "record/game_state.hpp"
 #include "sim/action_result.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
+#include "record/prop_footprints.hpp"
 
 namespace loamridge::Surface {
 
-inline constexpr std::array<std::string_view, 9> TREE_PROPS = {"tree1", "tree2", "tree3", "hero_oak", "oak",
-                                                                "maple", "pine",  "birch", "blossom"};
-inline constexpr std::array<std::string_view, 4> ROCK_PROPS = {"rock1", "rock2", "shore_rock", "boulder"};
-struct PropSize {
-  std::string_view prop;
-  int w = 1;
-  int h = 1;
-};
-// Footprints from the row's top-left tile; every prop not listed is 1 x 1.
-inline constexpr std::array<PropSize, 10> PROP_SIZES = {{{"tree1", 3, 4},
-                                                         {"tree2", 3, 4},
-                                                         {"tree3", 3, 4},
-                                                         {"hero_oak", 3, 4},
-                                                         {"oak", 3, 4},
-                                                         {"maple", 3, 4},
-                                                         {"birch", 3, 4},
-                                                         {"blossom", 3, 4},
-                                                         {"pine", 2, 2},
-                                                         {"boulder", 2, 2}}};
 inline constexpr std::array<int, 4> TREE_HITS = {4, 3, 2, 1};
 inline constexpr std::array<int, 4> STUMP_HITS = {2, 2, 1, 1};
 inline constexpr std::array<int, 4> ROCK_HITS = {2, 1, 1, 1};
@@ -42,17 +24,9 @@ inline constexpr std::int64_t ROCK_STONE = 2;
 inline constexpr std::int64_t TREE_FELL_XP = 8;
 inline constexpr std::int64_t ROCK_BREAK_XP = 5;
 
-enum class PropClass { none, tree, stump, rock };
-
-PropClass prop_class(std::string_view prop);
-bool is_clearable(std::string_view prop);
-// Width and height in tiles from the row's top-left tile.
-std::pair<int, int> prop_size(std::string_view prop);
 // "<map id>:<row index>", the key of the day's damage and gone records.
 std::string decor_key(std::string_view map_id, std::size_t index);
 
-bool decor_covers(const MapDecor& row, int x, int y);
-bool decor_solid_at(const MapDecor& row, int x, int y);
 // The clearable row at a tile: one standing on it first, else the first covering it; -1.
 int decor_index_at(const MapData& map, int x, int y);
 

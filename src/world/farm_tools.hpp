@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 

@@ -15,7 +15,7 @@
 #include "platform/geometry.hpp"
 #include "platform/node.hpp"
 #include "platform/signal.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 

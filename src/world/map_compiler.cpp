@@ -8,7 +8,7 @@
 
 #include "record/text_format.hpp"
 #include "sim/surface.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge::MapCompiler {
 

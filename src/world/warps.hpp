@@ -2,7 +2,7 @@
 // door drawn three tiles wide needs only one authored warp.
 #pragma once
 
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 

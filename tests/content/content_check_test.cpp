@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "record/text_format.hpp"
 #include "sim/surface.hpp"
 #include "support/content_check.hpp"

@@ -17,7 +17,7 @@
 #include "sim/surface.hpp"
 #include "support/content_fixture.hpp"
 #include "world/map_compiler.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 namespace {

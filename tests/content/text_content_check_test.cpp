@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "support/content_check.hpp"
 
 namespace loamridge {

@@ -7,7 +7,7 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "sim/npcs.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 #include "village_fixture.hpp"
 
 namespace loamridge {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "support/temp_dir.hpp"
 
 namespace loamridge::testing {

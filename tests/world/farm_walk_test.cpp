@@ -16,7 +16,7 @@
 #include "sim/energy.hpp"
 #include "world/farm_tools.hpp"
 #include "world/hero.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 #include "world/tile_queries.hpp"
 
 namespace loamridge {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "record/json.hpp"
-#include "world/map_data.hpp"
+#include "platform/json.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 namespace {

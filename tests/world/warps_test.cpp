@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 namespace {

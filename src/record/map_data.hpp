@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 

@@ -1,4 +1,4 @@
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 #include <algorithm>
 #include <cerrno>

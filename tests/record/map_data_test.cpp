@@ -1,4 +1,4 @@
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "record/content_db.hpp"
 #include "record/text_format.hpp"
-#include "sim/surface.hpp"
+#include "record/prop_footprints.hpp"
 
 namespace loamridge {
 
