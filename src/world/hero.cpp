@@ -10,6 +10,7 @@
 #include "platform/system.hpp"
 #include "record/text_format.hpp"
 #include "ui/feel.hpp"
+#include "world/art_names.hpp"
 
 namespace loamridge {
 
@@ -153,7 +154,7 @@ bool HeroBody::movement_locked() const { return input_locked || dialogue_locked 
 bool HeroBody::play_tool_animation(std::string_view kind, bool lock_movement) {
   if (reduced_motion) return false;
   if (kind != "swing" && kind != "pour") return false;
-  const std::string first = printf_text("char.player.%s.%.*s.0.png", facing.c_str(), static_cast<int>(kind.size()), kind.data());
+  const std::string first = ArtNames::hero_tool_art(facing, kind, 0);
   if (!art_exists || !art_exists(first)) return false;
   _anim = ToolAnimation{std::string(kind), 0.0, false, lock_movement};
   _frame_override = 0;
@@ -175,9 +176,9 @@ ToolAnimationState HeroBody::tool_animation_state() const {
 
 std::string HeroBody::art_name() const {
   if (_anim && _frame_override) {
-    return printf_text("char.player.%s.%s.%d.png", facing.c_str(), _anim->kind.c_str(), *_frame_override);
+    return ArtNames::hero_tool_art(facing, _anim->kind, *_frame_override);
   }
-  return printf_text("char.player.%s.%d.png", facing.c_str(), _walk_frame);
+  return ArtNames::hero_art(facing, _walk_frame);
 }
 
 bool HeroBody::handle_verb(const HeroVerbEvent& event) {
