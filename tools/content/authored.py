@@ -85,9 +85,9 @@ TEMPLATE_LAYOUT = [
     # landmark asset, landmark bbox, scene orientation, scene region
     ("drill_rack", [3, 9, 2, 2], "east", [14, 4, 4, 3]),
     ("root_fossil", [14, 8, 2, 2], "north", [5, 1, 4, 3]),
-    ("survey_tripod", [14, 5, 2, 2], "east", [17, 5, 3, 3]),
+    ("survey_tripod", [14, 5, 2, 2], "east", [16, 5, 4, 3]),
     ("sluice_pump", [14, 9, 2, 2], "north", [7, 1, 4, 3]),
-    ("bone_shrine", [9, 8, 2, 2], "north", [9, 1, 3, 3]),
+    ("bone_shrine", [9, 8, 2, 2], "north", [8, 1, 4, 3]),
     ("moon_pool", [10, 5, 2, 2], "north", [5, 1, 4, 3]),
     ("drill_rack", [10, 6, 2, 2], "east", [17, 1, 4, 3]),
     ("root_fossil", [8, 7, 2, 2], "west", [2, 9, 4, 3]),
