@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/map_viewer.hpp"
 #include "app/placeholder.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_shell.hpp"
@@ -14,15 +15,19 @@ namespace {
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: loamridge [--data DIR] [--user-dir DIR] [--screenshot FILE]\n"
+               "                 [--map ID [--season S] [--time H:MM] [--weather W] [--tint RRGGBB]]\n"
                "  --data DIR         the folder holding content/ and assets/\n"
                "  --user-dir DIR     where the saved game lives\n"
-               "  --screenshot FILE  draw the first frames, write the last as a PNG and exit\n");
+               "  --screenshot FILE  draw the first frames, write the last as a PNG and exit\n"
+               "  --map ID           show one map with the hero at its start (the saved game, or a new one)\n"
+               "  --season, --time, --weather, --tint  how the map is shown\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   loamridge::ShellOptions options;
+  loamridge::MapViewerOptions viewer;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (std::strcmp(argv[i], "--data") == 0 && has_value) {
@@ -31,6 +36,20 @@ int main(int argc, char** argv) {
       options.user_dir = argv[++i];
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && has_value) {
       options.screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--map") == 0 && has_value) {
+      viewer.map = argv[++i];
+    } else if (std::strcmp(argv[i], "--season") == 0 && has_value) {
+      viewer.season = argv[++i];
+    } else if (std::strcmp(argv[i], "--time") == 0 && has_value) {
+      viewer.time = argv[++i];
+    } else if (std::strcmp(argv[i], "--weather") == 0 && has_value) {
+      viewer.weather = argv[++i];
+    } else if (std::strcmp(argv[i], "--tint") == 0 && has_value) {
+      viewer.tint = argv[++i];
+      if (!loamridge::parse_viewer_tint(viewer.tint)) {
+        std::fprintf(stderr, "loamridge: --tint takes six hex digits, such as 2a3355: %s\n", argv[i]);
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--help") == 0) {
       usage(stdout);
       return 0;
@@ -49,7 +68,15 @@ int main(int argc, char** argv) {
 
   loamridge::SdlShell shell(options);
   if (!shell.init()) return 1;
-  if (content_ok) shell.tree().root().make_child<loamridge::PlaceholderFrame>();
+  if (content_ok && !viewer.map.empty()) {
+    auto* view = shell.tree().root().make_child<loamridge::MapViewer>(content, shell.user_data_dir());
+    if (!view->show(viewer)) {
+      std::fprintf(stderr, "loamridge: no map '%s'\n", viewer.map.c_str());
+      return 2;
+    }
+  } else if (content_ok) {
+    shell.tree().root().make_child<loamridge::PlaceholderFrame>();
+  }
   const int code = shell.run();
   return content_ok ? code : 1;
 }

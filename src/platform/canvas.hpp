@@ -120,8 +120,13 @@ class Canvas {
   // False when the font file cannot be loaded (the caller then uses the default font).
   virtual bool has_font(std::string_view font) = 0;
 
-  // An offscreen picture to draw into once and then draw from.
+  // An offscreen picture to draw into once and then draw from; null when the canvas
+  // cannot make one.
   virtual TexturePtr create_render_target(int width, int height) = 0;
+  // Grows each time the backend loses the contents of every render target (a device
+  // reset): pictures drawn into targets before must be drawn again.
+  std::uint64_t render_target_generation() const { return _target_generation; }
+  void render_targets_lost() { ++_target_generation; }
   // Drawing goes into the target until end_target(); the origin and modulation are kept
   // per target and restored afterwards.
   virtual void begin_target(Texture& target) = 0;
@@ -131,6 +136,7 @@ class Canvas {
   Vec2 _origin;
   Color _modulate = Color::white();
   BlendMode _blend = BlendMode::mix;
+  std::uint64_t _target_generation = 0;
 };
 
 // UTF-8 code points of a text; invalid bytes count as one code point each.

@@ -98,6 +98,7 @@ bool RecordingCanvas::has_font(std::string_view font) {
 }
 
 TexturePtr RecordingCanvas::create_render_target(int width, int height) {
+  if (refuse_render_targets) return nullptr;
   return std::make_shared<Texture>(width, height, "render-target", true);
 }
 

@@ -41,6 +41,8 @@ class RecordingCanvas : public Canvas {
   explicit RecordingCanvas(Vec2 size = {960, 540}) : _size(size) {}
 
   std::vector<DrawRecord> records;
+  // When set, create_render_target answers null, as a canvas out of video memory does.
+  bool refuse_render_targets = false;
   // Fonts has_font() says yes to, besides the default "".
   std::vector<std::string> known_fonts;
 

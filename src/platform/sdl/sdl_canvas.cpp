@@ -342,7 +342,7 @@ TexturePtr SdlCanvas::create_render_target(int width, int height) {
                                      std::max(1, height));
   if (!t) {
     Log::warning(std::string("render target failed: ") + SDL_GetError());
-    return tex;
+    return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);

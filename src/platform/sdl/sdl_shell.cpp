@@ -116,6 +116,7 @@ bool SdlShell::run_frame(double dt) {
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
       update_scale();
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) _canvas->render_targets_lost();
     auto result = _input->translate(e, size);
     if (result.notification) {
       if (*result.notification == AppNotification::focus_out || *result.notification == AppNotification::paused)
