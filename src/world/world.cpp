@@ -9,6 +9,7 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "record/rng.hpp"
+#include "world/art_names.hpp"
 #include "world/farm_tools.hpp"
 #include "world/warps.hpp"
 
@@ -34,7 +35,7 @@ std::string_view edge_apron_paint_kind(const MapData& map) {
   return map.edge == "grass" ? "grass_texture" : "wall_tone";
 }
 
-std::string_view edge_apron_texture(const MapData& map) { return map.edge == "grass" ? "tile.grass.0.png" : ""; }
+std::string edge_apron_texture(const MapData& map) { return map.edge == "grass" ? ArtNames::grass_base_art(0) : ""; }
 
 std::optional<TilePos> parse_tile_key(std::string_view key) {
   const auto comma = key.find(',');
@@ -151,11 +152,11 @@ TexturePtr World::_texture(const std::string& name) {
   if (auto it = _texture_cache.find(name); it != _texture_cache.end()) return it->second;
   TexturePtr texture;
   if (AssetStore* store = assets()) {
-    const std::string path = "assets/art/" + name;
+    const std::string path = ArtNames::art_path(name);
     std::shared_ptr<const Image> image = store->exists(path) ? store->image(path) : nullptr;
     // A picture without pixels counts as missing, so nothing divides by its size.
     if (image && !image->empty()) {
-      if (name.starts_with("tile.grass_water.")) image = _normalize_water_wang(*image);
+      if (ArtNames::is_water_recolored(name)) image = _normalize_water_wang(*image);
       texture = std::make_shared<Texture>(image);
     }
   }
@@ -168,24 +169,13 @@ std::shared_ptr<Image> World::_normalize_water_wang(const Image& image) {
   const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
   // Pixels that cannot be read leave the picture as it was.
   if (image.empty() || image.rgba.size() < count) return out;
-  struct Swap {
-    std::uint8_t from[3];
-    std::uint8_t to[3];
-  };
-  static constexpr Swap SWAPS[] = {
-      {{22, 103, 124}, {12, 177, 190}}, {{23, 104, 126}, {15, 175, 195}}, {{47, 129, 142}, {42, 193, 206}},
-      {{28, 111, 131}, {30, 186, 200}}, {{76, 142, 154}, {44, 190, 207}},
-  };
   for (std::size_t i = 0; i < count; i += 4) {
     std::uint8_t* p = &out->rgba[i];
-    for (const Swap& s : SWAPS) {
-      if (p[0] == s.from[0] && p[1] == s.from[1] && p[2] == s.from[2]) {
-        p[0] = s.to[0];
-        p[1] = s.to[1];
-        p[2] = s.to[2];
-        break;
-      }
-    }
+    const std::uint32_t rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    const std::uint32_t to = ArtNames::water_recolor(rgb);
+    p[0] = static_cast<std::uint8_t>(to >> 16);
+    p[1] = static_cast<std::uint8_t>(to >> 8);
+    p[2] = static_cast<std::uint8_t>(to);
   }
   return out;
 }
@@ -333,7 +323,7 @@ void World::paint(Canvas& canvas) {
     }
   } else {
     const Rect2 area{-656, -368, w + 1312, h + 736};
-    TexturePtr grass = _texture(std::string(edge_apron_texture(map)));
+    TexturePtr grass = _texture(edge_apron_texture(map));
     if (!grass) {
       fill(area, hex("#4f7746"));
     } else {

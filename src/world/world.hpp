@@ -16,9 +16,9 @@
 #include "platform/canvas.hpp"
 #include "platform/node.hpp"
 #include "platform/signal.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 #include "world/tile_queries.hpp"
 #include "world/world_paint.hpp"
 
@@ -38,7 +38,7 @@ Rect2 edge_apron_rect(const MapData& map);
 // "grass_texture" when the map's edge is "grass", else "wall_tone".
 std::string_view edge_apron_paint_kind(const MapData& map);
 // "tile.grass.0.png" for a grass edge, "" otherwise.
-std::string_view edge_apron_texture(const MapData& map);
+std::string edge_apron_texture(const MapData& map);
 
 // The mine floor's authored art, worked out from the run's mine record and the mine section.
 struct MineArtPiece {

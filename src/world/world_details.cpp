@@ -10,6 +10,7 @@
 #include "record/game_state.hpp"
 #include "record/text_format.hpp"
 #include "sim/farming.hpp"
+#include "world/art_names.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -40,18 +41,6 @@ bool boxes_overlap(const std::array<int, 4>& a, const std::array<int, 4>& b) {
   return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
-std::string art_file_of(std::string key) {
-  std::replace(key.begin(), key.end(), '/', '.');
-  return key + ".png";
-}
-
-std::string replace_all(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
-constexpr std::array<std::string_view, 4> MINE_BANDS = {"copper", "iron", "gold", "deep"};
 
 }  // namespace
 
@@ -67,7 +56,7 @@ MineAuthorshipPlan mine_authorship_plan(std::string_view map_id, const MapData& 
   const Json& row = json::at(json::at(section, "templates"), map_id);
   if (!row.is_object() || row.empty()) return plan;
   const std::string band = json::get_str(mine, "band");
-  if (std::find(MINE_BANDS.begin(), MINE_BANDS.end(), band) == MINE_BANDS.end()) return plan;
+  if (std::find(ArtNames::MINE_BANDS.begin(), ArtNames::MINE_BANDS.end(), band) == ArtNames::MINE_BANDS.end()) return plan;
   plan.empty = false;
 
   const Json& landmark = json::at(row, "macroLandmark");
@@ -106,11 +95,11 @@ MineAuthorshipPlan mine_authorship_plan(std::string_view map_id, const MapData& 
     }
     if (touches) continue;
     plan.motifs.push_back(
-        {printf_text("overlay.mine_motif.%s.%d.png", band.c_str(), static_cast<int>(plan.motifs.size())), square});
+        {ArtNames::mine_motif_art(band, static_cast<int>(plan.motifs.size())), square});
   }
 
   const Json& asset_key = json::at(landmark, "assetKey");
-  if (asset_key.is_string() && landmark_box) plan.place = MineArtPiece{art_file_of(asset_key.get<std::string>()), *landmark_box};
+  if (asset_key.is_string() && landmark_box) plan.place = MineArtPiece{ArtNames::mine_asset_file(asset_key.get<std::string>()), *landmark_box};
 
   const Json& modifier = json::at(mine, "modifier");
   const std::string family = modifier.is_string() ? modifier.get<std::string>() : json::get_str(modifier, "id");
@@ -124,9 +113,8 @@ MineAuthorshipPlan mine_authorship_plan(std::string_view map_id, const MapData& 
   if (!entry || family.empty()) return plan;
   const Json& pattern = json::at(*entry, "sceneAssetPattern");
   if (pattern.is_string() && region) {
-    std::string file = replace_all(pattern.get<std::string>(), "{band}", band);
-    file = replace_all(file, "{orientation}", json::get_str(scene, "orientation"));
-    plan.modifier = MineArtPiece{art_file_of(file), *region};
+    plan.modifier = MineArtPiece{
+        ArtNames::modifier_scene_art(pattern.get<std::string>(), band, json::get_str(scene, "orientation")), *region};
   }
 
   const Json& light = json::at(*entry, "sceneLight");
@@ -254,7 +242,7 @@ void World::_draw_tilled_overlay(Canvas& target, const std::vector<std::pair<Til
       const int tx = c.x + q.tile_dx;
       const int ty = c.y + q.tile_dy;
       const bool is_wet = wet[key_of(tx, ty)];
-      TexturePtr art = _texture(printf_text("tile.grass_tilled%s.%d.png", is_wet ? "_wet" : "", mask));
+      TexturePtr art = _texture(ArtNames::tilled_art(is_wet, mask));
       if (art) {
         const double scale = art->width() / 32.0;
         target.draw_texture(*art, {r.x + q.place_x * 16, r.y + q.place_y * 16, 16, 16},

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "record/text_format.hpp"
+#include "world/art_names.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -149,7 +149,7 @@ void World::_draw_ground_cell(Canvas& target, int x, int y, const MapTileCell& c
   if (map_id() == "greenhouse" && set == "dirt") return _draw_greenhouse_soil(target, r, x, y);
   const InteriorStyle* style = interior_style();
   if (set == "wood" && !outdoor) {
-    if (TexturePtr planks = _texture("tile.floor_wood.png")) {
+    if (TexturePtr planks = _texture(std::string(ArtNames::FLOOR_WOOD_ART))) {
       _draw_phased_tile(target, *planks, r, x, y);
       if (style) target.draw_rect(r, hex(style->tint).with_alpha(static_cast<float>(style->opacity)));
       return;
@@ -157,19 +157,19 @@ void World::_draw_ground_cell(Canvas& target, int x, int y, const MapTileCell& c
   }
   if (set.starts_with("grass_")) {
     const int v = _variant_index("grass", x, y);
-    if (TexturePtr grass = _texture(printf_text("tile.grass.%d.png", v))) {
+    if (TexturePtr grass = _texture(ArtNames::grass_base_art(v))) {
       target.draw_texture(*grass, r);
     } else {
       target.draw_rect(r, *terrain_color("grass"));
     }
   }
   if ((map_id() == "town" || map_id() == "plaza") && set == "stone" && _paving_is_court(x, y)) {
-    if (TexturePtr paving = _texture(printf_text("tile.plaza_paving.%u.png", _hash_m32(x, y, 67) % 2u))) {
+    if (TexturePtr paving = _texture(ArtNames::plaza_paving_art(static_cast<int>(_hash_m32(x, y, 67) % 2u)))) {
       target.draw_texture(*paving, r);
       return;
     }
   }
-  if (TexturePtr art = _texture(printf_text("tile.%s.%d.png", set.c_str(), idx))) {
+  if (TexturePtr art = _texture(ArtNames::tile_art(set, idx))) {
     target.draw_texture(*art, r);
     if (set == "wood_wall") {
       if (wall_edge) _draw_interior_wall_architecture(target, r, interior_wall_cell_paint(x, y));
@@ -204,7 +204,7 @@ void World::_draw_cave_floor(Canvas& target, const Rect2& rect, int x, int y) {
   const Json& mine = run_mine(record());
   if (mine.is_object()) {
     const std::string band = mine_band(record());
-    const std::string name = printf_text("tile.minebed.%s.%u.png", band.c_str(), _hash_m32(x, y, 109) % 3u);
+    const std::string name = ArtNames::minebed_art(band, static_cast<int>(_hash_m32(x, y, 109) % 3u));
     if (TexturePtr bed = _texture(name)) {
       _draw_phased_tile(target, *bed, rect, x, y);
       target.draw_rect(rect, mine_floor_lift(band));
@@ -341,6 +341,7 @@ InteriorWallPaint World::interior_wall_cell_paint(int x, int y) const {
     if (!authored(tx - 1, ty) && !authored(tx + 1, ty)) p.partition_mask |= q.bit;
   }
   p.kind = p.mask != 0 ? "architecture" : "vignette";
+  p.art = std::string(ArtNames::INTERIOR_WALL_ART);
   p.partition = greenhouse ? hex("#31543e") : hex("#6f4e35");
   p.partition_trim = greenhouse ? hex("#20372c") : hex("#3f2b25");
   p.fallback = *terrain_color("wall");
@@ -382,7 +383,7 @@ void World::_draw_interior_surround(Canvas& target, const Rect2& apron, double w
   fill({-560, -300, w + 1120, h + 600}, pal.far);
   fill({-320, -184, w + 640, h + 368}, pal.mid);
   fill({-104, -72, w + 208, h + 144}, pal.near);
-  if (TexturePtr art = _texture("tile.interior_wall.png")) {
+  if (TexturePtr art = _texture(std::string(ArtNames::INTERIOR_WALL_ART))) {
     const double tw = art->width();
     const double th = art->height();
     const Color wash{1.0f, 0.92f, 0.86f, 0.075f};

@@ -1,6 +1,6 @@
 #include "world/world_paint.hpp"
 
-#include "record/text_format.hpp"
+#include "world/art_names.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -66,8 +66,7 @@ Color mine_floor_lift(std::string_view band) {
 }
 
 std::string mine_ledge_asset_name(std::string_view band, int x, int y) {
-  return printf_text("tile.minewall.%.*s.%u.png", static_cast<int>(band.size()), band.data(),
-                     World::_hash_m32(x, y, 127) % 2u);
+  return ArtNames::minewall_art(band, static_cast<int>(World::_hash_m32(x, y, 127) % 2u));
 }
 
 const InteriorStyle* interior_style_of(std::string_view map_id) {

@@ -39,12 +39,6 @@ inline constexpr std::array<TerrainColor, 6> TERRAIN_COLORS = {{
 // The fallback colour of a terrain; null for a word that is no terrain.
 const Color* terrain_color(std::string_view terrain);
 
-struct FullTileVariants {
-  std::string_view set;
-  int count;
-};
-inline constexpr std::array<FullTileVariants, 3> FULL_TILE_VARIANTS = {{{"grass", 3}, {"water", 3}, {"dirt", 2}}};
-
 struct CavePalette {
   std::array<Color, 5> cobble;  // dark to light
   Color body;
@@ -107,7 +101,7 @@ struct InteriorWallPaint {
   Color partition;
   Color partition_trim;
   bool partition_art = false;  // partitions are drawn without art
-  std::string art = "tile.interior_wall.png";
+  std::string art;  // the wall art
   Color fallback;
   Color tint;
   double tint_opacity = 0.0;
