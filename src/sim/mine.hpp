@@ -73,12 +73,86 @@ inline constexpr std::array<Band, 4> BANDS = {{
     {"deep", 16, 9999, "ore_au", 0.25, 1, 3, 0.12, 0.14, 0.06, 1},
 }};
 
-inline constexpr int GEODE_COST = 25;
+inline constexpr std::int64_t GEODE_COST = 25;
 
 struct LadderRule {
   double chance = 0.0;
   std::int64_t pity_at = 0;
 };
+
+// ---- floor generation ----
+// The first band holding the floor; copper when none does.
+const Band& band_of(std::int64_t floor);
+LadderRule ladder_rule(std::int64_t floor);
+// The base chance scaled by the day's luck, clamped to [0.02, 0.5].
+LadderRule ladder_rule_today(const Json& record, std::int64_t floor);
+std::uint32_t day_seed(const Json& record);
+std::string choose_template(std::int64_t floor, std::uint32_t seed);
+// The modifier row of the content, or null when the content lists none.
+Json modifier_for_floor(const ContentDb& content, std::int64_t floor, std::uint32_t seed);
+// "spring", "cache", or "" for none.
+std::string_view deep_event_for_floor(std::int64_t floor);
+// The elevator spot: {x, y}, {} without an authored entry, or a copy of the authored anchor
+// when no free cell lies outside the focal landmark (logged).
+Json entry_spawn_for_template(const Json& template_map, const Json& identity_row);
+// Never touches the game record or the shared generator.
+Json generate_floor(const ContentDb& content, std::int64_t floor, std::uint32_t seed);
+std::int64_t tile_distance(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by);
+
+struct NodeCell {
+  std::int64_t idx = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+// The guaranteed-ore rocks: first one near each helping hazard that has none, then the rest by
+// distance to the nearest helper (99 at most), ties to the lower cell index. Independent of the
+// order of the rocks.
+std::vector<std::int64_t> opportunity_node_indices(const std::vector<NodeCell>& rocks,
+                                                   const std::vector<NodeCell>& helpers, std::int64_t count);
+
+// ---- floor play ----
+struct Tile {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+// Errors: "bad_floor".
+ActionResult enter_floor(GameState& game, std::int64_t floor);
+// The first unbroken rock of the floor on the tile, or an empty object.
+const Json& rock_at(const Json& record, std::int64_t x, std::int64_t y);
+// Errors: "not_in_mine", "tool_out", "no_rock". Broken: drops, levelups, ladder, source "pick".
+ActionResult hit_rock(GameState& game, std::int64_t x, std::int64_t y);
+// Breaks a floor rock (by the pickaxe or a gold rockfall): drops, mining XP, the ladder roll.
+ActionResult complete_rock(GameState& game, std::size_t rock_index, std::string_view source);
+double deep_moonstone_chance(std::int64_t floor);
+// Draws from the shared generator: ore, [qty, [double]], coal, [moonstone], geode.
+Json roll_drops(GameState& game, const Band& band, bool guaranteed_ore, bool guaranteed_moonstone);
+// Errors: "no_ladder", or those of entering.
+ActionResult descend(GameState& game);
+std::vector<std::int64_t> elevator_floors(const Json& record);
+// Errors: "elevator_locked", "already_there".
+ActionResult use_elevator(GameState& game, std::int64_t floor);
+ActionResult exit_mine(GameState& game);
+// Errors: "no_chest", "already_opened", "inventory_full".
+ActionResult open_chest(GameState& game);
+// Errors: "not_in_mine", "no_discovery", "already_found" (with the discovery row).
+ActionResult examine_discovery(GameState& game);
+
+// ---- hazards ----
+// One frame of the floor's hazards with the hero on the tile; never fails.
+Json step_hazards(GameState& game, Tile hero, double frame_ms);
+
+// ---- deep events, geodes and the quarry ----
+// Errors: "no_deep_event", "already_claimed", "full_health", "inventory_full", "bad_deep_event".
+ActionResult claim_deep_event(GameState& game);
+Json deep_cache_items(std::int64_t floor);
+// Errors: "no_geode", "no_gold", "inventory_full". Carries item, qty and pity.
+ActionResult crack_geode(GameState& game);
+Json generate_quarry(std::uint32_t seed, const std::vector<Tile>& slots);
+// Errors: "bridge_locked". Replaces any earlier quarry.
+ActionResult enter_quarry(GameState& game, const std::vector<Tile>& slots);
+// Errors: "not_in_quarry", "tool_out", "no_rock".
+ActionResult hit_quarry_rock(GameState& game, std::int64_t x, std::int64_t y);
 
 // ---- the mine's part of the night ----
 // Drops the day's floor and quarry.
