@@ -159,6 +159,22 @@ std::unique_ptr<OpenAlAudio::Decoder> open_decoder(const std::string& path) {
 
 }  // namespace
 
+std::optional<DecodedSound> decode_sound_file(const std::string& path, int passes) {
+  auto decoder = open_decoder(path);
+  if (!decoder) return std::nullopt;
+  DecodedSound out;
+  out.rate = decoder->rate;
+  out.channels = decoder->channels;
+  std::vector<std::int16_t> chunk(BUFFER_FRAMES * static_cast<std::size_t>(decoder->channels));
+  for (int pass = 0; pass < passes; ++pass) {
+    if (pass > 0 && !decoder->rewind()) return std::nullopt;
+    while (const std::size_t frames = decoder->read(chunk.data(), BUFFER_FRAMES))
+      out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(frames * decoder->channels));
+    if (pass == 0) out.pass_frames = out.samples.size() / static_cast<std::size_t>(decoder->channels);
+  }
+  return out;
+}
+
 struct OpenAlAudio::VoiceData {
   ALuint source = 0;
   ALuint buffers[BUFFER_COUNT] = {};

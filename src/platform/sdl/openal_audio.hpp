@@ -2,9 +2,12 @@
 // files, which the tests generate). Streams are fed from update() on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio.hpp"
 
@@ -50,5 +53,17 @@ class OpenAlAudio : public AudioBackend {
   std::map<Voice, std::unique_ptr<VoiceData>> _voices;
   Voice _next = 1;
 };
+
+// A sound file decoded whole, the way a voice reads it (an MP3 trimmed by its gapless header).
+struct DecodedSound {
+  int rate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;  // interleaved
+  std::size_t pass_frames = 0;        // frames of the first pass
+};
+
+// `passes` reads of the file back to back, rewound between them as a looping voice does;
+// nullopt when the file cannot be opened or a rewind fails.
+std::optional<DecodedSound> decode_sound_file(const std::string& path, int passes = 1);
 
 }  // namespace loamridge
