@@ -247,6 +247,16 @@ bool purse_would_overflow(const GameState& game, std::int64_t gain) {
   return !sum || *sum > ceiling;
 }
 
+std::int64_t credit_gold(GameState& game, std::int64_t amount) {
+  if (amount <= 0) return 0;
+  const std::int64_t ceiling = json::get_int(game.validator_ceilings(), "gold", INT64_LIMIT);
+  const std::int64_t gold = gold_of(game.data);
+  const std::int64_t room = gold >= ceiling ? 0 : ceiling - std::max<std::int64_t>(gold, 0);
+  const std::int64_t added = std::min(amount, room);
+  game.data["gold"] = gold + added;
+  return added;
+}
+
 std::optional<Json> remove_by_kind(GameState& game, std::string_view item_id, std::int64_t qty,
                                    const Json& quality, const Json& src_crop) {
   const Json before = json::get_arr(game.data, "inventory");

@@ -46,6 +46,9 @@ std::optional<std::int64_t> checked_add(std::int64_t a, std::int64_t b);
 bool stack_would_overflow(const GameState& game, const Json& item);
 // Whether the purse would pass what a save may hold after gaining `gain`.
 bool purse_would_overflow(const GameState& game, std::int64_t gain);
+// Gold a rule pays from content: a negative amount adds nothing and the purse stops at what a
+// save may hold. Answers what was added.
+std::int64_t credit_gold(GameState& game, std::int64_t amount);
 
 // Takes `qty` of an item the way the bag removes it and answers the kinds actually taken, one
 // {id, qty, quality?, src_crop?} per stack kind, lowest quality first; nothing when too few.

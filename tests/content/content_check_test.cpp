@@ -16,6 +16,7 @@
 #include "record/content_db.hpp"
 #include "platform/json.hpp"
 #include "record/text_format.hpp"
+#include "sim/residents.hpp"
 #include "sim/surface.hpp"
 #include "support/content_check.hpp"
 
@@ -672,22 +673,8 @@ void check_slot_times(ContentFaults& f, const char* section, const std::string& 
 }
 
 // The spot search moves a dog off a tile that is solid or under a prop; an authored point
-// there walks the dog somewhere its author never chose.
-bool resident_tile_safe(const Json& map, std::int64_t x, std::int64_t y) {
-  const auto w = json::get_int(map, "w", 0), h = json::get_int(map, "h", 0);
-  if (x < 0 || y < 0 || x >= w || y >= h) return false;
-  const auto index = static_cast<std::size_t>(y * w + x);
-  const auto& solid = json::get_arr(map, "solid");
-  if (index / 32 < solid.size() && ((static_cast<std::uint32_t>(json::whole_or(solid[index / 32], 0)) >> (index % 32)) & 1u)) {
-    return false;
-  }
-  for (const auto& d : json::get_arr(map, "decor")) {
-    const auto [pw, ph] = Surface::prop_size(json::get_str(d, "prop"));
-    const auto dx = json::get_int(d, "x", -1), dy = json::get_int(d, "y", -1);
-    if (x >= dx && x < dx + pw && y >= dy && y < dy + ph) return false;
-  }
-  return true;
-}
+// there walks the dog somewhere its author never chose. The rule's own test, so the two agree.
+bool resident_tile_safe(const Json& map, std::int64_t x, std::int64_t y) { return Residents::resident_tile_is_safe(map, x, y); }
 
 void check_residents(const ContentDb& db, ContentFaults& f) {
   if (!has_section(db, "residents")) return;
