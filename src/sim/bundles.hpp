@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 
 namespace loamridge {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge {
 class ContentDb;

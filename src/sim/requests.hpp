@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
 
 namespace loamridge {

@@ -14,7 +14,7 @@
 #include "sim/farming.hpp"
 #include "sim/game_event.hpp"
 #include "sim/surface.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge::Residents {
 

@@ -4,7 +4,7 @@
 
 #include "record/content_db.hpp"
 #include "sim/residents.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 #include "shelter_fixture.hpp"
 
 namespace loamridge {
