@@ -94,7 +94,8 @@ Vec2 RecordingCanvas::measure_text(std::string_view text, std::string_view, int 
 FontMetrics RecordingCanvas::font_metrics(std::string_view, int size) { return {size * 0.8, size * 0.2}; }
 
 bool RecordingCanvas::has_font(std::string_view font) {
-  return font.empty() || std::find(known_fonts.begin(), known_fonts.end(), font) != known_fonts.end();
+  if (font.empty()) return default_font;
+  return std::find(known_fonts.begin(), known_fonts.end(), font) != known_fonts.end();
 }
 
 TexturePtr RecordingCanvas::create_render_target(int width, int height) {

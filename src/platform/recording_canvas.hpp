@@ -45,6 +45,8 @@ class RecordingCanvas : public Canvas {
   bool refuse_render_targets = false;
   // Fonts has_font() says yes to, besides the default "".
   std::vector<std::string> known_fonts;
+  // False plays a machine whose default font does not load: has_font("") says no.
+  bool default_font = true;
 
   Vec2 size() const override { return _size; }
   void set_size(Vec2 s) { _size = s; }

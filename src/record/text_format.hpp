@@ -3,9 +3,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace loamridge {
 
 [[gnu::format(printf, 1, 2)]] std::string printf_text(const char* format, ...);
+
+// The game's one lower-casing of UTF-8 text: ASCII, Latin-1 and Latin Extended-A capitals
+// are lowered; every other code point and every invalid byte passes through unchanged.
+std::string lower_text(std::string_view text);
 
 }  // namespace loamridge

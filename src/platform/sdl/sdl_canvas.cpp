@@ -241,7 +241,11 @@ std::string SdlCanvas::resolve_font(std::string_view font) {
   return it->second ? std::string(font) : _default_font;
 }
 
-bool SdlCanvas::has_font(std::string_view font) { return font.empty() || resolve_font(font) == font; }
+bool SdlCanvas::has_font(std::string_view font) {
+  // The default font is the fallback for every other, so only loading it tells.
+  if (font.empty()) return !_default_font.empty() && this->font(_default_font, 12, 0) != nullptr;
+  return resolve_font(font) == font;
+}
 
 TTF_Font* SdlCanvas::font(std::string_view path, int size, int outline) {
   const std::string key = std::string(path) + "|" + std::to_string(size) + "|" + std::to_string(outline);

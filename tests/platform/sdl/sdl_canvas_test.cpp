@@ -161,6 +161,15 @@ TEST_F(SdlCanvasTest, TextDrawsWithOutlineMeasuresAndIsRenderedOnce) {
   EXPECT_EQ(canvas->text_renders(), renders);
 }
 
+TEST_F(SdlCanvasTest, DefaultFontIsPresentOnlyWhenItLoads) {
+  EXPECT_TRUE(canvas->has_font(""));
+  SdlCanvas broken(canvas->renderer(), "/no/such/default.ttf");
+  EXPECT_FALSE(broken.has_font(""));
+  EXPECT_EQ(broken.measure_text("GOAL", "", 12).x, 0.0);  // why callers need their estimate
+  SdlCanvas none(canvas->renderer(), "");
+  EXPECT_FALSE(none.has_font(""));
+}
+
 TEST_F(SdlCanvasTest, TreeTintsItsLayerAndLightsShineOverIt) {
   NodeTree tree;
   tree.set_viewport_size_override({128, 128});
