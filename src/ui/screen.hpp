@@ -9,7 +9,7 @@
 #include "platform/canvas.hpp"
 #include "platform/node.hpp"
 #include "platform/signal.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "ui/text.hpp"
 
 namespace loamridge {
