@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "record/text_format.hpp"
-#include "sim/rules.hpp"
 #include "world/art_names.hpp"
 
 namespace loamridge::Feel {
@@ -36,8 +35,15 @@ std::string spaces_for_underscores(std::string text) {
   return text;
 }
 
-std::int64_t percent(double value) { return Rules::round_half_away(value * 100.0); }
-std::int64_t whole(double value) { return static_cast<std::int64_t>(std::trunc(value)); }
+// Halves away from zero, in plain doubles: a product just below a half rounds down.
+std::int64_t percent(double value) {
+  const double r = std::round(value * 100.0);
+  return std::isfinite(r) && std::abs(r) < 9e15 ? static_cast<std::int64_t>(r) : 0;
+}
+std::int64_t whole(double value) {
+  const double t = std::trunc(value);
+  return std::isfinite(t) && std::abs(t) < 9e15 ? static_cast<std::int64_t>(t) : 0;
+}
 
 // A value written as text; reals in their shortest form that reads back the same.
 std::string value_text(const Json& value) {
@@ -83,7 +89,9 @@ constexpr MilestoneFormat MILESTONE_FORMATS[] = {
 };
 
 double passive(const ContentDb& content, std::initializer_list<std::string_view> path) {
-  return Rules::num(content.section("skills"), path, 0.0);
+  const Json* at = &content.section("skills");
+  for (const auto key : path) at = &json::at(*at, key);
+  return json::as_number(*at).value_or(0.0);
 }
 
 }  // namespace

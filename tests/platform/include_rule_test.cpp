@@ -31,12 +31,15 @@ std::string folder_of(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+constexpr std::string_view ART_NAMES = "world/art_names.hpp";
+
 bool may_include(std::string_view source, std::string_view header) {
   const std::string from = folder_of(source);
   const std::string to = folder_of(header);
   if (from == to) return true;
   const bool feel_leaf = source == "ui/feel.hpp" || source == "ui/feel.cpp";
-  if (feel_leaf) return to == "platform" || to == "record";
+  // The feel table reads the skill icons from the art names, a leaf of constants.
+  if (feel_leaf) return to == "platform" || to == "record" || (source == "ui/feel.cpp" && header == ART_NAMES);
   if (to == "platform/sdl") return from == "app";
   if (from == "platform/sdl") return to == "platform";
   if (from == "telemetry") return to == "platform";
