@@ -1,0 +1,128 @@
+// The controller's per-frame update: the gates, the two deltas, the clock, the timed
+// autosave, daylight, the camera and the status timer, in that order.
+#include "game/daylight.hpp"
+#include "game/frame_clock.hpp"
+#include "game/game_controller.hpp"
+#include "record/clock.hpp"
+#include "sim/machines.hpp"
+#include "sim/rules.hpp"
+
+namespace loamridge {
+
+void GameController::process(double delta) {
+  if (!_game || !_world || !_hero) return;
+  if ((_title && _title->is_open()) || any_menu_open()) {
+    _hero->set_touch_vector({0, 0});
+    _update_onboarding_pointers(true);
+    return;
+  }
+  _update_onboarding_pointers(false);
+  // The feet rectangle and the touch stick wait for the touch controls.
+
+  _warp_cooldown = std::max(0.0, _warp_cooldown - delta);
+  if (_warp_cooldown <= 0.0) _try_warp();
+
+  const bool suspended_flags = _inactive || _resume_pending;
+  const double live = FrameClock::frame_live_delta(delta, FrameClock::tick_seconds(), suspended_flags);
+  const double sim = FrameClock::frame_sim_delta(delta, suspended_flags);
+  const bool suspended = live == 0.0 && delta > 0.0;
+  _resume_pending = false;
+  if (_inactive) _cancel_active_input();
+
+  _update_fishing(sim);
+  _update_festival(sim);
+  _update_mine_hazards(sim);
+
+  // The game clock.
+  const bool paused = !Rules::lookup(_game->data, {"run", "festival"}).empty() || _dialogue_is_open() || _sleep_transition;
+  const FrameClock::ClockFrame clock =
+      FrameClock::run_clock(_clock_accumulator, live, suspended, paused, [this] { return advance_world_clock_tick(); });
+  if (!clock.collapse.empty()) _sleep(clock.collapse);
+  if (clock.steps > 0) {
+    _update_npcs_for_time();
+    _update_hud();
+  }
+
+  // The timed autosave.
+  _position_save_accumulator += delta;
+  _save_block_notice_cooldown = std::max(0.0, _save_block_notice_cooldown - delta);
+  _save_fail_notice_cooldown = std::max(0.0, _save_fail_notice_cooldown - delta);
+  if (_position_save_accumulator >= FrameClock::AUTOSAVE_SECONDS) {
+    _position_save_accumulator = 0.0;
+    _store_position();
+    const bool ok = _save("autosave");
+    // Its notices never empty a dialogue box whose sequence runs on.
+    if (!ok && _options.dev_map.empty() && !_dialogue_is_open()) {
+      if (_game->save_write_blocked) {
+        if (_save_block_notice_cooldown <= 0.0) {
+          _save_block_notice_cooldown = FrameClock::SAVE_NOTICE_COOLDOWN;
+          _set_status(_game->save_block_reason);
+        }
+      } else if (_save_fail_notice_cooldown <= 0.0) {
+        _save_fail_notice_cooldown = FrameClock::SAVE_NOTICE_COOLDOWN;
+        _set_status("Saving failed · free some space; the game will keep trying.");
+      }
+    }
+  }
+
+  _update_daylight();
+  _update_camera_follow_offset();
+  _update_prompt();
+  if (_audio) _audio->update_for_world(_world->map().map_id());
+
+  // The contact-frame lock's watchdog: a stroke that never finishes must not leave USE dead.
+  if (_tool_action_in_progress) {
+    _tool_lock_seconds += delta;
+    if (_tool_lock_seconds >= TOOL_LOCK_WATCHDOG) {
+      _pending_tool_action = nullptr;
+      _tool_action_in_progress = false;
+    }
+  }
+
+  if (_status_seconds > 0.0) {
+    _status_seconds -= delta;
+    if (_status_seconds <= 0.0 && _hud && _hud->dialogue_text().empty()) _hud->set_status("", "");
+  }
+}
+
+std::string GameController::advance_world_clock_tick() {
+  const Json events = Clock::advance_tick(_game->data);
+  const Json ready = Machines::tick(_game->data);
+  if (ready.is_array() && !ready.empty()) _present_machine_ready(ready);
+  for (const Json& e : events) {
+    const std::string type = json::get_str(e, "type");
+    if (type == "tick") {
+      const std::string line = FrameClock::late_night_warning(json::get_int(e, "time_min", -1));
+      if (!line.empty()) {
+        _set_status(line);
+        if (_audio) _audio->play("blip");
+      }
+    } else if (type == "collapse") {
+      return json::get_str(e, "reason", "2am");
+    }
+  }
+  return {};
+}
+
+void GameController::_update_daylight() {
+  if (!_daylight || !_world || !_game) return;
+  _daylight->color = Daylight::daylight_color(_game->data, _world->map().map_id());
+}
+
+void GameController::_record_agent_economy_events(const Json& events, const std::string& source) {
+  if (!json::truthy(get_meta("agent_economy_audit_enabled")) || !events.is_array()) return;
+  for (const Json& e : events) {
+    if (!e.is_object()) continue;
+    Json copy = e;
+    copy["seq"] = ++_agent_economy_event_seq;
+    copy["source"] = source;
+    _agent_economy_events.push_back(std::move(copy));
+  }
+}
+
+void GameController::reset_agent_economy_events() {
+  _agent_economy_events = Json::array();
+  _agent_economy_event_seq = 0;
+}
+
+}  // namespace loamridge

@@ -1,0 +1,217 @@
+// The running game's root node `main`: builds every part at start-up under fixed names,
+// connects their signals to named handlers, routes first-chance input, and runs the frame.
+// The work of each concern lives in its own file (use_chain.cpp, frame_loop.cpp,
+// title_flow.cpp, hotbar.cpp) and in the pure helpers beside them.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/ports.hpp"
+#include "game/tile_prompt.hpp"
+#include "platform/camera.hpp"
+#include "platform/node.hpp"
+#include "record/content_db.hpp"
+#include "record/game_state.hpp"
+#include "world/hero.hpp"
+
+namespace loamridge {
+
+class Storage;
+
+struct ControllerOptions {
+  // A loaded content database to share (tests load it once); else it is loaded from data_root.
+  const ContentDb* content = nullptr;
+  std::filesystem::path data_root;
+  // Where saves go; null for the host's user directory.
+  std::shared_ptr<Storage> storage;
+  // A developer start on this map: no title, and nothing is ever saved.
+  std::string dev_map;
+};
+
+class GameController : public Node {
+ public:
+  explicit GameController(ControllerOptions options = {});
+  ~GameController() override;
+
+  // Null after a content failure.
+  GameState* game() { return _game.get(); }
+  const ContentDb* content() const { return _content; }
+  bool content_failed() const { return _content_failed; }
+  HeroNode* hero() { return _hero; }
+  WorldPort* world() { return _world; }
+  HudPort* hud() { return _hud; }
+  AudioPort* audio() { return _audio; }
+  TitlePort* title() { return _title; }
+  Camera2D* camera() { return _camera; }
+  CanvasTint* daylight() { return _daylight; }
+
+  int selected_slot() const { return _selected_slot; }
+  const Json& held_item() const { return _held_item; }
+  bool touch_ui_enabled() const { return _touch_ui_enabled; }
+  bool has_save() const { return _has_save; }
+  double clock_accumulator() const { return _clock_accumulator; }
+  double status_seconds() const { return _status_seconds; }
+  bool tool_action_in_progress() const { return _tool_action_in_progress; }
+  bool inactive() const { return _inactive; }
+  bool resume_pending() const { return _resume_pending; }
+
+  // Every save the controller asked for, in order, with whether the game state wrote it.
+  struct SaveCall {
+    std::string reason;
+    bool ok;
+  };
+  const std::vector<SaveCall>& save_calls() const { return _save_calls; }
+
+  // Shared operations of the controller's concerns.
+  std::string _platform_copy(const std::string& touch_text, const std::string& desktop_text) const;
+  void _answer_verb(const std::string& verb);
+  void _deny_feedback();
+  void _cancel_active_input();
+  bool _dialogue_is_open() const;
+  void _show_mobile_controls_if_enabled();
+  int _discard_legacy_ui_fillers();
+  void _on_touch_input_seen();
+  void _apply_touch_mode(bool enabled);
+
+  // Status lines, presenters, the after-change step, the HUD feed and the camera.
+  void _set_status(const std::string& text);
+  void _set_hint(const std::string& text);
+  void _present_skill_xp(const std::string& skill, double amount);
+  void _present_xp_events(const Json& events);
+  void _present_levelups(const Json& levelups);
+  void _present_machine_ready(const Json& events);
+  void _after_state_change(const std::string& reason = "autosave");
+  void _store_position();
+  void _update_hud();
+  void _update_camera_limits();
+  void _update_camera_follow_offset();
+  bool _save(const std::string& reason);
+
+  // The frame loop and the clock.
+  std::string advance_world_clock_tick();
+  void _update_daylight();
+  void _record_agent_economy_events(const Json& events, const std::string& source);
+  Json agent_economy_events() const { return _agent_economy_events; }
+  void reset_agent_economy_events();
+
+  // Title flow and the screens.
+  void _continue_from_title();
+  void _start_new_farm();
+  void _open_title_options();
+  void _quit_from_title();
+  void _show_reset_hint();
+  void _toggle_journal();
+  void _toggle_bag();
+  void _apply_settings();
+  Json _telemetry_context() const;
+
+  // The hotbar.
+  void _select_slot(int index);
+  void _cycle_slot(int direction);
+  const Json& _selected_item() const;
+  void _assign_favourite(int favourite_index, int inventory_index);
+  void _sync_held_item();
+  void _settle_consumed_selection(const Json& consumed);
+  void _update_onboarding_pointers(bool blocked);
+
+  // The USE chain.
+  void _use_selected_tool();
+  void _start_contact_tool_action(const std::string& animation, std::function<void()> action);
+  void _on_tool_animation_contact(const std::string& kind);
+  void _on_tool_animation_finished(const std::string& kind);
+  void _finish_tool_result(ActionResult result);
+  void _place_selected_farm_item(const std::string& item_id, bool machine);
+  void _sniff();
+  std::string _tile_action_prompt(const std::string& item_id, TilePos tile) const;
+  TilePrompt::Context _prompt_context() const;
+
+  // Hooks of the parts other controller issues build: empty until then.
+  void _interact() {}
+  void _advance_dialogue() {}
+  void _start_day1_intro() {}
+  void _requeue_owed_day1_followup() {}
+  void _check_heart_event() {}
+  void _continue_day1_story_after_water() {}
+  void _sleep(const std::string& /*reason*/) {}
+  void _try_warp() {}
+  void _spawn_npcs() {}
+  void _update_npcs_for_time() {}
+  void _update_prompt() {}
+  void _update_fishing(double /*dt*/) {}
+  void _update_festival(double /*dt*/) {}
+  void _update_mine_hazards(double /*dt*/) {}
+  void _mine_use(TilePos /*tile*/) {}
+  void _fish_at(const std::string& /*water*/) {}
+  void _enter_quarry_at_start() {}
+
+  static constexpr double TOOL_LOCK_WATCHDOG = 0.4;
+
+ protected:
+  void ready() override;
+  void process(double delta) override;
+  void notification(AppNotification what) override;
+
+ private:
+  void build();
+  void connect_hero();
+  void first_chance_input(InputEvent& event);
+  void place_hero_after_load(bool checks);
+  void load_map_with_fallbacks();
+  void reload_after_restore(bool persisted);
+  bool any_menu_open() const;
+  std::string dig_miss_hint() const;
+
+  ControllerOptions _options;
+  std::unique_ptr<ContentDb> _owned_content;
+  const ContentDb* _content = nullptr;
+  bool _content_failed = false;
+  std::unique_ptr<GameState> _game;
+
+  AudioPort* _audio = nullptr;
+  WorldPort* _world = nullptr;
+  Node* _villagers = nullptr;
+  HeroNode* _hero = nullptr;
+  Camera2D* _camera = nullptr;
+  CanvasTint* _daylight = nullptr;
+  CanvasLayer* _atmosphere = nullptr;
+  CanvasLayer* _interface = nullptr;
+  HudPort* _hud = nullptr;
+  FeedbackPort* _feedback = nullptr;
+  TitlePort* _title = nullptr;
+  ScreenPort* _bag = nullptr;
+  ScreenPort* _journal = nullptr;
+  ScreenPort* _shop = nullptr;
+  ScreenPort* _selection = nullptr;
+  Connection _input_hook;
+
+  int _selected_slot = 0;
+  Json _held_item = Json::object();
+  bool _touch_ui_enabled = false;
+  bool _has_save = false;
+  bool _recovered_at_boot = false;
+  bool _starting_new_farm = false;
+  bool _return_to_title_after_journal = false;
+  double _clock_accumulator = 0.0;
+  double _position_save_accumulator = 0.0;
+  double _save_block_notice_cooldown = 0.0;
+  double _save_fail_notice_cooldown = 0.0;
+  bool _inactive = false;
+  bool _resume_pending = false;
+  Json _agent_economy_events = Json::array();
+  std::int64_t _agent_economy_event_seq = 0;
+  double _status_seconds = 0.0;
+  double _warp_cooldown = 0.0;
+  std::vector<Json> _dialogue_sequence;
+  bool _sleep_transition = false;
+  std::function<void()> _pending_tool_action;
+  bool _tool_action_in_progress = false;
+  double _tool_lock_seconds = 0.0;
+  std::vector<SaveCall> _save_calls;
+};
+
+}  // namespace loamridge

@@ -1,0 +1,36 @@
+// What USE would do with the selected item on one tile, as the short prompt the HUD shows.
+// A pure reading of the record, the content and the current map; nothing changes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "record/content_db.hpp"
+#include "record/json.hpp"
+#include "world/map_data.hpp"
+
+namespace loamridge::TilePrompt {
+
+// Rocks of the day's mine floor and of the quarry answer through these until the mine rules
+// are wired; an empty test finds no rock.
+struct RockTests {
+  std::function<bool(TilePos)> mine_rock_at;
+  std::function<bool(TilePos)> quarry_rock_at;
+};
+
+struct Context {
+  const Json& record;
+  const ContentDb& content;
+  const WorldMap& world;
+  std::string_view facing;
+  RockTests rocks = {};
+};
+
+// True while the smith holds that tool ("hoe", "can", "axe" or "pick").
+bool tool_is_out(const Json& record, std::string_view tool);
+
+std::string farm_action_prompt(const Context& ctx, std::string_view item_id, TilePos tile);
+std::string tile_action_prompt(const Context& ctx, std::string_view item_id, TilePos tile);
+
+}  // namespace loamridge::TilePrompt
