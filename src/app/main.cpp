@@ -1,52 +1,68 @@
-// Entry point: load and check the content, then open the window and run the frame loop.
+// Entry point: read the command line, open the window and run the game controller, either
+// in real time or, with --script, at a fixed step through the played steps.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/map_viewer.hpp"
-#include "app/placeholder.hpp"
+#include "game/game_controller.hpp"
+#include "game/play_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_shell.hpp"
+#include "platform/storage.hpp"
+#include "platform/system.hpp"
 #include "record/content_db.hpp"
 
 namespace {
 
 void usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: loamridge [--data DIR] [--user-dir DIR] [--screenshot FILE]\n"
+               "usage: loamridge [--data DIR] [--user-dir DIR] [--screenshot FILE] [--script FILE]\n"
                "                 [--map ID [--season S] [--time H:MM] [--weather W] [--tint RRGGBB]]\n"
                "  --data DIR         the folder holding content/ and assets/\n"
-               "  --user-dir DIR     where the saved game lives\n"
-               "  --screenshot FILE  draw the first frames, write the last as a PNG and exit\n"
-               "  --map ID           show one map with the hero at its start (the saved game, or a new one)\n"
-               "  --season, --time, --weather, --tint  how the map is shown\n");
+               "  --user-dir DIR     where the saved game lives (else $LOAMRIDGE_USER_DIR)\n"
+               "  --screenshot FILE  write the last frame as a PNG and exit\n"
+               "  --script FILE      play the steps in FILE at a fixed 1/60 s step, then exit\n"
+               "  --map ID           developer start on that map: no title, nothing saved\n");
+}
+
+bool read_file(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  loamridge::ShellOptions options;
-  loamridge::MapViewerOptions viewer;
+  using namespace loamridge;
+  ShellOptions options;
+  std::filesystem::path script_path;
+  ControllerOptions controller;
+  Json dev = Json::object();
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--data") == 0 && has_value) {
+    const auto is = [&](const char* name) { return std::strcmp(argv[i], name) == 0 && has_value; };
+    if (is("--data")) {
       options.data_root = argv[++i];
-    } else if (std::strcmp(argv[i], "--user-dir") == 0 && has_value) {
+    } else if (is("--user-dir")) {
       options.user_dir = argv[++i];
-    } else if (std::strcmp(argv[i], "--screenshot") == 0 && has_value) {
+    } else if (is("--screenshot")) {
       options.screenshot = argv[++i];
-    } else if (std::strcmp(argv[i], "--map") == 0 && has_value) {
-      viewer.map = argv[++i];
-    } else if (std::strcmp(argv[i], "--season") == 0 && has_value) {
-      viewer.season = argv[++i];
-    } else if (std::strcmp(argv[i], "--time") == 0 && has_value) {
-      viewer.time = argv[++i];
-    } else if (std::strcmp(argv[i], "--weather") == 0 && has_value) {
-      viewer.weather = argv[++i];
-    } else if (std::strcmp(argv[i], "--tint") == 0 && has_value) {
-      viewer.tint = argv[++i];
-      if (!loamridge::parse_viewer_tint(viewer.tint)) {
+    } else if (is("--script")) {
+      script_path = argv[++i];
+    } else if (is("--map")) {
+      controller.dev_map = argv[++i];
+    } else if (is("--season") || is("--time") || is("--weather") || is("--tint")) {
+      const std::string key = argv[i] + 2;
+      dev[key] = argv[++i];
+      if (key == "tint" && !parse_viewer_tint(argv[i])) {
         std::fprintf(stderr, "loamridge: --tint takes six hex digits, such as 2a3355: %s\n", argv[i]);
         return 2;
       }
@@ -59,24 +75,56 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.data_root.empty()) options.data_root = loamridge::default_data_root(argv[0]);
+  if (options.data_root.empty()) options.data_root = default_data_root(argv[0]);
+  if (!options.user_dir.empty()) set_user_data_dir(options.user_dir);
 
-  loamridge::ContentDb content(options.data_root);
-  const bool content_ok = content.load_all();
-  // Bad content builds nothing: the window opens and stays empty, and the run fails.
-  if (!content_ok) loamridge::Log::error("Loamridge Veldt content failed: " + content.error_summary());
-
-  loamridge::SdlShell shell(options);
-  if (!shell.init()) return 1;
-  if (content_ok && !viewer.map.empty()) {
-    auto* view = shell.tree().root().make_child<loamridge::MapViewer>(content, shell.user_data_dir());
-    if (!view->show(viewer)) {
-      std::fprintf(stderr, "loamridge: no map '%s'\n", viewer.map.c_str());
+  ParsedScript script;
+  const bool scripted = !script_path.empty();
+  if (scripted) {
+    std::string text;
+    if (!read_file(script_path, text)) {
+      std::fprintf(stderr, "loamridge: the script %s could not be read\n", script_path.string().c_str());
       return 2;
     }
-  } else if (content_ok) {
-    shell.tree().root().make_child<loamridge::PlaceholderFrame>();
+    script = parse_play_script(text);
+    if (!script.ok()) {
+      std::fprintf(stderr, "%s\n", script.error.c_str());
+      return 2;
+    }
+    // The shell's own screenshot would stop after a few frames; the script decides here.
   }
-  const int code = shell.run();
-  return content_ok ? code : 1;
+  const std::filesystem::path screenshot = options.screenshot;
+  if (scripted) options.screenshot.clear();
+  if (scripted && !screenshot.empty()) options.screenshot = screenshot;  // a hidden window, offscreen when needed
+
+  controller.data_root = options.data_root;
+  SdlShell shell(options);
+  if (!shell.init()) return 1;
+  auto* game = shell.tree().root().make_child<GameController>(std::move(controller));
+  if (!dev.empty()) game->set_meta("dev_start", dev);
+  if (game->game() && !dev.empty()) game->apply_dev_start(dev);
+
+  if (!scripted) {
+    const int code = shell.run();
+    return game->content_failed() ? 1 : code;
+  }
+
+  std::int64_t frames = 0;
+  set_monotonic_source([&frames] { return static_cast<std::int64_t>(frames * 1000 / 60); });
+  bool quit = false;
+  StepSink sink;
+  sink.input = [&](InputEvent& e) { shell.tree().dispatch_input(e); };
+  sink.notify = [&](AppNotification n) { shell.tree().notify(n); };
+  sink.frame = [&] {
+    if (quit) return;
+    ++frames;
+    quit = !shell.run_frame(PLAY_STEP);
+  };
+  sink.shot = [&](const std::string& file) { shell.save_screenshot(file); };
+  sink.frame();  // the first frame, title open
+  play_steps(script.steps, sink);
+  int code = 0;
+  if (!screenshot.empty() && !shell.save_screenshot(screenshot)) code = 1;
+  set_monotonic_source(nullptr);
+  return game->content_failed() ? 1 : code;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/geometry.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::Daylight {
 

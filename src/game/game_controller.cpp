@@ -181,6 +181,17 @@ void GameController::connect_hero() {
   _hero->tool_animation_finished.connect([this](const std::string& k) { _on_tool_animation_finished(k); });
 }
 
+void GameController::apply_dev_start(const Json& dev) {
+  if (!_game) return;
+  Json& r = _game->data;
+  if (const std::string season = json::get_str(dev, "season"); !season.empty()) r["season"] = season;
+  if (const std::string weather = json::get_str(dev, "weather"); !weather.empty()) r["weather"] = weather;
+  if (const std::string time = json::get_str(dev, "time"); !time.empty())
+    json::ensure_obj(r, "run")["time_min"] = Rules::time_to_min(time);
+  _update_daylight();
+  _update_hud();
+}
+
 // ---- input routing and touch mode ----
 
 void GameController::first_chance_input(InputEvent& event) {

@@ -67,6 +67,9 @@ class GameController : public Node {
   };
   const std::vector<SaveCall>& save_calls() const { return _save_calls; }
 
+  // A developer start's season, time ("H:MM") and weather, written into the live record only.
+  void apply_dev_start(const Json& dev);
+
   // Shared operations of the controller's concerns.
   std::string _platform_copy(const std::string& touch_text, const std::string& desktop_text) const;
   void _answer_verb(const std::string& verb);

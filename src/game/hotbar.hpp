@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "record/game_state.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::Hotbar {
 

@@ -5,7 +5,7 @@
 #include "record/calendar.hpp"
 #include "record/clock.hpp"
 #include "sim/rules.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge::HudFeed {
 

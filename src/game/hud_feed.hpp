@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::HudFeed {
 

@@ -55,13 +55,17 @@ void InterimTitle::open(bool exists, const std::string& blocked_notice) {
 }
 
 void InterimTitle::input(InputEvent& event) {
-  if (!visible() || event.type != InputEventType::key || !event.pressed || event.echo) return;
+  if (!visible()) return;
+  // Every discrete press and wheel step belongs to the title while it shows.
+  const bool wheel = event.type == InputEventType::mouse_button && event.pressed &&
+                     (event.button == MouseButton::wheel_up || event.button == MouseButton::wheel_down);
+  if (InputActions::is_discrete_press(event) || wheel) event.set_handled();
+  if (event.type != InputEventType::key || !event.pressed || event.echo) return;
   if (event.key == Key::enter || event.key == Key::space) {
     event.set_handled();
     if (save_exists) continue_requested.emit();
     else new_game_requested.emit();
   } else if (event.key == Key::n) {
-    event.set_handled();
     new_game_requested.emit();
   }
 }

@@ -10,9 +10,9 @@
 #include "platform/geometry.hpp"
 #include "platform/node.hpp"
 #include "platform/signal.hpp"
-#include "record/json.hpp"
+#include "platform/json.hpp"
 #include "sim/action_result.hpp"
-#include "world/map_data.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge {
 

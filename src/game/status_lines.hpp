@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "record/json.hpp"
+#include "platform/json.hpp"
 
 namespace loamridge::HintCap {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "record/content_db.hpp"
-#include "record/json.hpp"
-#include "world/map_data.hpp"
+#include "platform/json.hpp"
+#include "record/map_data.hpp"
 
 namespace loamridge::TilePrompt {
 

@@ -1,0 +1,412 @@
+// The controller played through the real modules on the headless driver: the node tree,
+// start-up over save fixtures, the title flow, the notifications, the hotbar and the USE
+// chain, and the first morning's scenario from the title to a watered plot.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/interim_parts.hpp"
+#include "game/play_driver.hpp"
+#include "platform/log.hpp"
+#include "record/save.hpp"
+#include "sim/rules.hpp"
+#include "support/game_fixture.hpp"
+#include "support/temp_dir.hpp"
+#include "world/tile_queries.hpp"
+
+namespace loamridge {
+namespace {
+
+using testing::shipped_content;
+
+PlayDriverOptions shared_options(std::shared_ptr<MemoryStorage> storage = nullptr) {
+  PlayDriverOptions o;
+  o.content = &shipped_content();
+  o.storage = std::move(storage);
+  return o;
+}
+
+InterimHud& hud_of(PlayDriver& d) { return *dynamic_cast<InterimHud*>(d.controller().hud()); }
+InterimTitle& title_of(PlayDriver& d) { return *dynamic_cast<InterimTitle*>(d.controller().title()); }
+
+// Four-way steps over open tiles, start excluded.
+std::vector<TilePos> open_path(const WorldMap& world, TilePos from, TilePos to) {
+  const auto [pw, ph] = world.map_size_pixels();
+  const int w = pw / TILE_SIZE, h = ph / TILE_SIZE;
+  std::vector<int> came(static_cast<std::size_t>(w * h), -1);
+  std::deque<TilePos> queue{from};
+  came[static_cast<std::size_t>(from.y * w + from.x)] = from.y * w + from.x;
+  while (!queue.empty()) {
+    const TilePos t = queue.front();
+    queue.pop_front();
+    if (t == to) break;
+    for (const TilePos d : {TilePos{1, 0}, TilePos{-1, 0}, TilePos{0, 1}, TilePos{0, -1}}) {
+      const TilePos n{t.x + d.x, t.y + d.y};
+      if (world.is_solid_tile(n)) continue;
+      int& c = came[static_cast<std::size_t>(n.y * w + n.x)];
+      if (c >= 0) continue;
+      c = t.y * w + t.x;
+      queue.push_back(n);
+    }
+  }
+  std::vector<TilePos> path;
+  if (came[static_cast<std::size_t>(to.y * w + to.x)] < 0) return path;
+  for (TilePos t = to; !(t == from);) {
+    path.insert(path.begin(), t);
+    const int c = came[static_cast<std::size_t>(t.y * w + t.x)];
+    t = {c % w, c / w};
+  }
+  return path;
+}
+
+// Walks with the arrow keys to the middle of a tile, one axis at a time.
+bool walk_to(PlayDriver& d, TilePos goal) {
+  HeroNode& hero = *d.controller().hero();
+  for (const TilePos t : open_path(d.controller().world()->map(), foot_tile(hero.body.position), goal)) {
+    const PixelPos aim{(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE};
+    for (int guard = 0;; ++guard) {
+      if (guard > 240) return false;
+      const double dx = aim.x - hero.body.position.x, dy = aim.y - hero.body.position.y;
+      Key key = Key::unknown;
+      if (dx > 1.5) key = Key::right;
+      else if (dx < -1.5) key = Key::left;
+      else if (dy > 1.5) key = Key::down;
+      else if (dy < -1.5) key = Key::up;
+      if (key == Key::unknown) break;
+      d.key_down(key);
+      d.frame();
+      d.key_up(key);
+    }
+  }
+  return foot_tile(hero.body.position) == goal;
+}
+
+// Turns to face a direction with a tap of its key.
+void face(PlayDriver& d, Key key) {
+  d.key_down(key);
+  d.frame();
+  d.key_up(key);
+  d.frame();
+}
+
+TEST(ControllerTree, NamesOrderAndLayers) {
+  PlayDriver d(shared_options());
+  GameController& c = d.controller();
+  std::vector<std::string> names;
+  for (Node* n : c.children()) names.push_back(n->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Audio", "ValleyWorld", "Villagers", "Pippo", "Daylight", "Atmosphere",
+                                             "Interface"}));
+  EXPECT_NE(d.node("Pippo/ValleyCamera"), nullptr);
+  EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Atmosphere"))->layer(), 5);
+  EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Interface"))->layer(), 10);
+  std::vector<std::string> ui;
+  for (Node* n : d.node("Interface")->children()) ui.push_back(n->name());
+  EXPECT_EQ(ui, (std::vector<std::string>{"HUD", "TitleScreen"}));
+  // The title is up, the hero locked, the HUD hidden.
+  EXPECT_TRUE(title_of(d).visible());
+  EXPECT_TRUE(c.hero()->body.input_locked);
+  EXPECT_FALSE(hud_of(d).visible());
+}
+
+TEST(ControllerTree, TheTintReachesTheWorldCanvasAndNeverTheHud) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  d.record()["run"]["time_min"] = 1300;
+  d.frame();
+  const Color tint = d.controller().daylight()->color;
+  EXPECT_NE(tint, Color::white());
+  bool hud_text = false;
+  for (const DrawRecord* r : d.last_frame().of(DrawOp::text)) {
+    if (r->text.find("am") != std::string::npos || r->text.find("pm") != std::string::npos) {
+      hud_text = true;
+      EXPECT_EQ(r->modulate, Color::white()) << r->text;
+    }
+  }
+  EXPECT_TRUE(hud_text);
+}
+
+TEST(ControllerStartUp, NoSaveOpensTheTitleWithoutContinueAndWritesNothing) {
+  PlayDriver d(shared_options());
+  EXPECT_FALSE(title_of(d).save_exists);
+  EXPECT_FALSE(d.saved_file().has_value());
+  EXPECT_EQ(d.save_writes(), 0);
+  // Pauses, focus changes and a close with no farm write nothing.
+  for (auto n : {AppNotification::paused, AppNotification::focus_out, AppNotification::close_request}) d.notify(n);
+  EXPECT_EQ(d.save_writes(), 0);
+}
+
+// A save made by a played farm, with a change applied to its record.
+std::shared_ptr<MemoryStorage> save_fixture(const std::function<void(Json&)>& change) {
+  auto storage = std::make_shared<MemoryStorage>();
+  GameState g(shipped_content(), storage);
+  g.new_game("Pippo", 11);
+  change(g.data);
+  EXPECT_TRUE(g.save_game("autosave"));
+  storage->clear_calls();
+  return storage;
+}
+
+TEST(ControllerStartUp, SaveFixtures) {
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> change;
+    int writes;
+    std::string map;
+    std::function<void(PlayDriver&)> check;
+  };
+  const Case cases[] = {
+      {"clean", [](Json&) {}, 0, "farm", nullptr},
+      {"a filler stack", [](Json& r) { r["inventory"].push_back({{"id", "reserve_filler_3"}, {"qty", 1}}); }, 1, "farm",
+       [](PlayDriver& d) {
+         for (const Json& s : d.record()["inventory"]) EXPECT_NE(json::get_str(s, "id"), "reserve_filler_3");
+       }},
+      {"an unknown map", [](Json& r) { r["pos"]["map"] = "moon"; }, 0, "farm", nullptr},
+      {"a mine floor without its day", [](Json& r) { r["pos"] = {{"map", "mine_t3"}, {"x", 100.0}, {"y", 100.0}}; }, 0,
+       "mine", [](PlayDriver& d) { EXPECT_EQ(d.record()["pos"]["map"], "mine"); }},
+      {"the plaza without a festival", [](Json& r) { r["pos"] = {{"map", "plaza"}, {"x", 100.0}, {"y", 100.0}}; }, 0,
+       "town", [](PlayDriver& d) {
+         const PixelPos p = d.controller().world()->map().anchor_position("plaza");
+         EXPECT_EQ(d.record()["pos"]["x"], p.x);
+       }},
+      {"a blocked spot", [](Json& r) { r["pos"] = {{"map", "farm"}, {"x", 4.0}, {"y", 4.0}}; }, 0, "farm",
+       [](PlayDriver& d) {
+         const PixelPos start = d.controller().world()->map().start_position();
+         EXPECT_EQ(d.controller().hero()->body.position, start);
+       }},
+  };
+  for (const auto& c : cases) {
+    auto storage = save_fixture(c.change);
+    const std::string before = *storage->peek(std::string(SAVE_MAIN_FILE));
+    PlayDriver d(shared_options(storage));
+    EXPECT_EQ(d.save_writes(), c.writes) << c.name;
+    if (c.writes == 0) EXPECT_EQ(*d.saved_file(), before) << c.name;
+    EXPECT_EQ(d.controller().world()->map().map_id(), c.map) << c.name;
+    EXPECT_TRUE(title_of(d).save_exists) << c.name;
+    if (c.check) c.check(d);
+  }
+}
+
+TEST(ControllerStartUp, UnreadableSavesAreToldOnTheTitle) {
+  auto storage = std::make_shared<MemoryStorage>();
+  storage->put(std::string(SAVE_MAIN_FILE), "{ not json");
+  PlayDriver d(shared_options(storage));
+  EXPECT_EQ(title_of(d).notice,
+            "Your saved farm could not be read.\nA copy is kept in the save folder; a new farm starts beside it.");
+  EXPECT_FALSE(title_of(d).save_exists);
+}
+
+TEST(ControllerStartUp, ContentFailureBuildsNothing) {
+  testing::TempDir empty;
+  std::vector<std::string> lines;
+  PlayDriverOptions o;
+  o.data_root = empty.path();
+  PlayDriver d(o);
+  EXPECT_TRUE(d.controller().content_failed());
+  EXPECT_EQ(d.controller().child_count(), 0u);
+  EXPECT_EQ(d.controller().game(), nullptr);
+  d.notify(AppNotification::close_request);
+  d.wait(0.2);
+  EXPECT_TRUE(d.last_frame().records.empty());
+}
+
+TEST(ControllerInput, DuringADialogueUseAdvancesAndNeverReachesTheHero) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  hud_of(d).set_dialogue("Nana: hello", "nana");
+  const Json before = d.record();
+  d.press(Key::c);
+  d.wait(0.5);
+  EXPECT_EQ(d.record()["farm"], before["farm"]);
+  EXPECT_FALSE(d.controller().tool_action_in_progress());
+}
+
+// The first morning: the title, NEW FARM, the walk into the field, the hoe, the seeds and the
+// can on the marked plot, keys 1 to 5, focus loss and close, and a restart that continues.
+TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
+  auto storage = std::make_shared<MemoryStorage>();
+  const TilePos plot{15, 12};
+  PixelPos stood;
+  {
+    PlayDriver d(shared_options(storage));
+    d.press(Key::enter);  // NEW FARM
+    GameController& c = d.controller();
+    ASSERT_FALSE(title_of(d).visible());
+    EXPECT_EQ(d.save_writes(), 1);  // the new farm, reason "menu"
+    EXPECT_EQ(c.save_calls().back().reason, "menu");
+    EXPECT_FALSE(c.hero()->body.input_locked);
+
+    ASSERT_TRUE(walk_to(d, {plot.x, plot.y - 1}));
+    face(d, Key::down);
+    ASSERT_EQ(c.hero()->target_tile(), plot);
+    const std::string key = Rules::tile_key(plot.x, plot.y);
+
+    // The hoe acts at its contact frame, not at the press.
+    int writes = d.save_writes();
+    d.press(Key::c);
+    EXPECT_TRUE(c.tool_action_in_progress());
+    d.wait(0.3);
+    EXPECT_TRUE(json::has(d.record()["farm"]["tilled"], key));
+    EXPECT_EQ(hud_of(d).status, "Soft earth, ready for seed.");
+    EXPECT_EQ(d.save_writes(), writes + 1);
+    EXPECT_FALSE(c.tool_action_in_progress());
+
+    d.press(Key::num_5);  // the seeds
+    EXPECT_NE(hud_of(d).status.find("selected · press c/space on tilled soil"), std::string::npos);
+    writes = d.save_writes();
+    d.press(Key::c);
+    EXPECT_TRUE(d.record()["farm"]["crops"][key].is_object());
+    EXPECT_EQ(d.save_writes(), writes + 1);
+
+    d.press(Key::num_2);  // the can
+    writes = d.save_writes();
+    d.press(Key::c);
+    d.wait(0.3);
+    EXPECT_TRUE(json::get_bool(d.record()["farm"]["crops"][key], "watered"));
+    EXPECT_EQ(hud_of(d).status, "The soil drinks it in.");
+    EXPECT_EQ(d.save_writes(), writes + 1);
+    EXPECT_EQ(d.sounds(), (std::vector<std::string>{"till", "plant", "water"}));
+
+    for (Key k : {Key::num_1, Key::num_2, Key::num_3, Key::num_4, Key::num_5}) d.press(k);
+    EXPECT_EQ(c.selected_slot(), 4);
+
+    face(d, Key::left);  // a step, so the record moves on
+    stood = c.hero()->body.position;
+    writes = d.save_writes();
+    d.notify(AppNotification::focus_out);
+    EXPECT_EQ(c.save_calls().back().reason, "autosave");
+    EXPECT_EQ(d.save_writes(), writes + 1);
+    d.notify(AppNotification::focus_in);
+    d.notify(AppNotification::close_request);
+    EXPECT_EQ(c.save_calls().back().reason, "quit");
+    EXPECT_TRUE(c.save_calls().back().ok);
+  }
+  PlayDriver again(shared_options(storage));
+  EXPECT_TRUE(title_of(again).save_exists);
+  again.press(Key::enter);  // CONTINUE
+  EXPECT_EQ(hud_of(again).status, "Welcome back to Loamridge.");
+  EXPECT_EQ(again.controller().hero()->body.position, stood);
+  EXPECT_TRUE(json::get_bool(again.record()["farm"]["crops"][Rules::tile_key(plot.x, plot.y)], "watered"));
+}
+
+TEST(ControllerScenario, HarvestEatAndTheAxeFromAFixtureSave) {
+  const TilePos plot{15, 12};
+  auto storage = save_fixture([&](Json& r) {
+    r["farm"]["tilled"][Rules::tile_key(plot.x, plot.y)] = true;
+    r["farm"]["crops"][Rules::tile_key(plot.x, plot.y)] = {
+        {"id", "pawsnip"}, {"stage", 4}, {"days_in_stage", 0}, {"watered", false}, {"regrowing", false}};
+    r["inventory"].push_back({{"id", "pawsnip"}, {"qty", 1}, {"quality", "normal"}});
+    r["favourites"][4] = GameState::favourite_ref(r["inventory"].back());
+    r["energy"] = 60;
+    r["pos"] = {{"map", "farm"}, {"x", (plot.x + 0.5) * 32}, {"y", (plot.y - 1 + 0.82) * 32}};
+  });
+  PlayDriver d(shared_options(storage));
+  d.press(Key::enter);
+  GameController& c = d.controller();
+  face(d, Key::down);
+  ASSERT_EQ(c.hero()->target_tile(), plot);
+  d.press(Key::num_5);
+  EXPECT_EQ(json::get_str(c.held_item(), "id"), "pawsnip");
+  // A ripe crop is harvested whatever is held.
+  int writes = d.save_writes();
+  d.press(Key::c);
+  EXPECT_FALSE(d.record()["farm"]["crops"].contains(Rules::tile_key(plot.x, plot.y)));
+  EXPECT_NE(hud_of(d).status.find("harvested"), std::string::npos) << hud_of(d).status;
+  EXPECT_TRUE(json::get_bool(d.record()["flags"], "first_harvest"));
+  EXPECT_EQ(d.save_writes(), writes + 1);
+  EXPECT_GT(json::get_int(d.record()["skills"]["farming"], "xp"), 0);
+
+  // Eating the pinned stack: one of two goes, the selection stays; the last moves it to the hoe.
+  face(d, Key::up);  // off the plot
+  const auto energy = json::get_num(d.record(), "energy");
+  d.press(Key::c);
+  EXPECT_EQ(hud_of(d).status, "Ate Pawsnip.");
+  EXPECT_GT(json::get_num(d.record(), "energy"), energy);
+  if (c.selected_slot() == 4) {
+    d.press(Key::c);
+    EXPECT_EQ(hud_of(d).status, "Ate Pawsnip.");
+  }
+  EXPECT_EQ(c.selected_slot(), 0);
+  EXPECT_TRUE(c.held_item().empty());
+
+  // The axe on a stump.
+  ASSERT_TRUE(walk_to(d, {5, 15}));
+  face(d, Key::down);
+  ASSERT_EQ(c.hero()->target_tile(), (TilePos{5, 16}));
+  d.press(Key::num_3);
+  d.press(Key::c);
+  EXPECT_EQ(hud_of(d).status, "Axe · 1 hits left.");
+  d.press(Key::c);
+  EXPECT_NE(hud_of(d).status.find("Cleared"), std::string::npos) << hud_of(d).status;
+}
+
+TEST(ControllerHotbar, HintsCountStartUpsSelectionAndStopAtThree) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  const std::string hoe_hint = "hoe selected · press c/space in front of pippo";
+  // Start-up counted one and the new farm's slot 0 another.
+  EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 1);
+  d.press(Key::num_2);
+  d.press(Key::num_1);
+  EXPECT_EQ(hud_of(d).status, hoe_hint);
+  d.press(Key::num_2);
+  d.press(Key::num_1);
+  EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 3);
+  d.press(Key::num_2);
+  const std::string can_line = hud_of(d).status;
+  d.press(Key::num_1);  // a fourth showing is refused: the lane keeps the can's line
+  EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 3);
+  EXPECT_EQ(hud_of(d).status, can_line);
+  EXPECT_EQ(d.controller().selected_slot(), 0);
+}
+
+TEST(ControllerHotbar, WheelMovesTheSlotOnlyInPlay) {
+  PlayDriver d(shared_options());
+  d.wheel(+1);
+  EXPECT_EQ(d.controller().selected_slot(), 0);  // under the title
+  d.press(Key::enter);
+  d.wheel(-1);
+  EXPECT_EQ(d.controller().selected_slot(), 4);
+  d.wheel(+1);
+  EXPECT_EQ(d.controller().selected_slot(), 0);
+}
+
+TEST(ControllerUse, BareHandAndOffTheFarm) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  d.record()["favourites"][4] = nullptr;
+  d.press(Key::num_5);
+  d.press(Key::c);
+  EXPECT_EQ(hud_of(d).status, "Select a tool, seed, food, or placeable from the hotbar or BAG.");
+  EXPECT_EQ(d.controller().save_calls().size(), 1u);  // only the new farm's
+}
+
+TEST(ControllerUse, TheWatchdogFreesAStrokeThatNeverFinishes) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  GameController& c = d.controller();
+  c._start_contact_tool_action("swing", [] {});
+  ASSERT_TRUE(c.tool_action_in_progress());
+  // The body drops its animation without a word.
+  c.hero()->body = HeroBody();
+  c.hero()->body.can_occupy = [&](PixelPos p) { return c.world()->map().can_occupy(p); };
+  d.wait(0.45);
+  EXPECT_FALSE(c.tool_action_in_progress());
+}
+
+TEST(ControllerUse, ReducedMotionActsWithinThePress) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  GameController& c = d.controller();
+  c.hero()->body.reduced_motion = true;
+  ASSERT_TRUE(walk_to(d, {15, 11}));
+  face(d, Key::down);
+  d.key_down(Key::c);
+  EXPECT_TRUE(json::has(d.record()["farm"]["tilled"], "15,12"));
+  EXPECT_FALSE(c.tool_action_in_progress());
+}
+
+
+}  // namespace
+}  // namespace loamridge
