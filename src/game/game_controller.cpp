@@ -6,6 +6,7 @@
 #include "game/hotbar.hpp"
 #include "game/hud_feed.hpp"
 #include "game/interim_parts.hpp"
+#include "game/valley_world_port.hpp"
 #include "game/status_lines.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
@@ -67,8 +68,9 @@ void GameController::build() {
   _audio->configure(_game.get());
 
   // 7. The world with the saved map and its fallbacks.
-  auto* world = make_child<InterimWorld>();
-  _world = world;
+  auto* world = make_child<World>();
+  _world_port = std::make_unique<ValleyWorldPort>(*world);
+  _world = _world_port.get();
   _world->configure(_content, _game.get());
   load_map_with_fallbacks();
 
@@ -355,6 +357,11 @@ void GameController::_update_camera_follow_offset() {
   const Vec2 view = tree()->viewport_size();
   _camera->set_offset(FrameClock::camera_follow_offset({_hero->body.position.x, _hero->body.position.y},
                                                        {static_cast<double>(w), static_cast<double>(h)}, view));
+  // The world paints only what the camera shows.
+  if (auto* port = dynamic_cast<ValleyWorldPort*>(_world)) {
+    const Vec2 top_left = _camera->screen_to_world({0, 0}, view);
+    port->world().set_view_rect(Rect2(top_left, view));
+  }
 }
 
 // ---- the hotbar ----

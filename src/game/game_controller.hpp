@@ -176,6 +176,7 @@ class GameController : public Node {
   std::unique_ptr<GameState> _game;
 
   AudioPort* _audio = nullptr;
+  std::unique_ptr<WorldPort> _world_port;
   WorldPort* _world = nullptr;
   Node* _villagers = nullptr;
   HeroNode* _hero = nullptr;

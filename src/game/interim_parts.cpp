@@ -5,24 +5,6 @@
 
 namespace loamridge {
 
-void InterimWorld::configure(const ContentDb* content, GameState* game) {
-  _game = game;
-  _map.configure(content, game ? &game->data : nullptr);
-  _tools = std::make_unique<FarmTools>(_map, game, [this] { refresh_state(); });
-}
-
-bool InterimWorld::load_map(std::string_view id) {
-  if (!_map.load_map(id)) return false;
-  refresh_state();
-  return true;
-}
-
-ActionResult InterimWorld::try_use_tool_area(std::string_view tool, TilePos tile, std::string_view facing,
-                                             std::string_view item_id, const Json& quality, const Json& src_crop) {
-  if (!_tools) return ActionResult::fail("no_world");
-  return _tools->try_use_tool_area(tool, tile, facing, item_id, quality, src_crop);
-}
-
 void InterimHud::set_dialogue(const std::string& text, const std::string& who) {
   const bool was_open = !dialogue.empty();
   dialogue = text;

@@ -1,5 +1,5 @@
-// Stand-ins for parts that other engineers are still building: the world node, the HUD, the
-// audio manager and the title screen. Each keeps what the controller hands it so the game
+// Stand-ins for parts that other engineers are still building: the HUD, the audio manager
+// and the title screen. Each keeps what the controller hands it so the game
 // plays headless and tests can read it; none draws the real thing. Replaced one by one as the
 // real parts land.
 #pragma once
@@ -9,30 +9,8 @@
 #include <vector>
 
 #include "game/ports.hpp"
-#include "world/farm_tools.hpp"
 
 namespace loamridge {
-
-class InterimWorld : public Node, public WorldPort {
- public:
-  InterimWorld() : Node("ValleyWorld") {}
-  Node& node() override { return *this; }
-  void configure(const ContentDb* content, GameState* game) override;
-  bool load_map(std::string_view id) override;
-  const WorldMap& map() const override { return _map; }
-  ActionResult try_use_tool_area(std::string_view tool, TilePos tile, std::string_view facing,
-                                 std::string_view item_id, const Json& quality, const Json& src_crop) override;
-  void refresh_state() override { ++refreshes; }
-  void set_target_highlight(TilePos tile, bool visible, bool valid) override {
-    _map.set_target_highlight(tile, visible, valid);
-  }
-  int refreshes = 0;
-
- private:
-  WorldMap _map;
-  GameState* _game = nullptr;
-  std::unique_ptr<FarmTools> _tools;
-};
 
 class InterimHud : public Node, public HudPort {
  public:
