@@ -190,19 +190,6 @@ void World::_clear_children(Node* node) {
   if (tree) tree->call_deferred([graveyard] { graveyard->clear(); });
 }
 
-// ---- sprite layers (filled by the props and state painters) ----
-
-void World::_clear_light_registries() {}
-
-void World::_rebuild_props() { _clear_children(_props); }
-
-void World::_rebuild_state() {
-  _clear_children(_state);
-  hen_placements.clear();
-}
-
-void World::_add_mine_scene_light() {}
-
 void World::_draw_exit_guides(Canvas&) {}
 
 // ---- ground cache ----
@@ -278,6 +265,7 @@ void World::ready() {}
 
 void World::process(double dt) {
   _clock += dt;
+  update_layers();
   if (_cache_wanted && !_cache_failed && !_cache_ready && _cache_countdown > 0) {
     --_cache_countdown;
     if (_cache_countdown == 0) _cache_ready = true;
@@ -324,8 +312,22 @@ void World::paint(Canvas& canvas) {
   } else {
     const Rect2 area{-656, -368, w + 1312, h + 736};
     TexturePtr grass = _texture(edge_apron_texture(map));
+    // The ground's cells are opaque: the apron is only painted where they leave the view open.
+    const bool full_grid = map.has_tiles && map.tw > 0 && map.th > 0 &&
+                           map.cells.size() >= static_cast<std::size_t>(map.tw) * static_cast<std::size_t>(map.th);
+    const Rect2 ground = full_grid ? Rect2{-16, -16, map.tw * 32.0, map.th * 32.0} : Rect2{};
     if (!grass) {
-      fill(area, hex("#4f7746"));
+      const Rect2 open = area.intersection(view);
+      if (!ground.has_area() || !open.intersects(ground)) {
+        fill(area, hex("#4f7746"));
+      } else {
+        const Rect2 g = ground.intersection(open);
+        const Color c = hex("#4f7746");
+        fill({open.x, open.y, open.w, g.y - open.y}, c);
+        fill({open.x, g.bottom(), open.w, open.bottom() - g.bottom()}, c);
+        fill({open.x, g.y, g.x - open.x, g.h}, c);
+        fill({g.right(), g.y, open.right() - g.right(), g.h}, c);
+      }
     } else {
       const double tw = grass->width();
       const double th = grass->height();
@@ -340,6 +342,8 @@ void World::paint(Canvas& canvas) {
           // The last row and column are cut at the area's edge.
           const double cw = std::min(tw, area.x + area.w - x);
           const double ch = std::min(th, area.y + area.h - y);
+          if (ground.has_area() && x >= ground.x && y >= ground.y && x + cw <= ground.right() && y + ch <= ground.bottom())
+            continue;
           canvas.draw_texture(*grass, {x, y, cw, ch}, {0, 0, cw, ch});
         }
       }

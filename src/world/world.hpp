@@ -21,6 +21,7 @@
 #include "record/map_data.hpp"
 #include "world/tile_queries.hpp"
 #include "world/world_paint.hpp"
+#include "world/world_sprites.hpp"
 
 namespace loamridge {
 
@@ -139,6 +140,18 @@ class World : public Node {
   void set_animation_clock(double seconds) { _clock = seconds; }
   int redraw_requests() const { return _redraws; }
   MineAuthorshipPlan mine_plan() const;
+  // The sprite descriptions the layers were last built from.
+  const std::vector<SpriteDesc>& prop_sprites() const { return _prop_descs; }
+  const std::vector<SpriteDesc>& state_sprites() const { return _state_descs; }
+  // Every light and lit pane made by the last refresh that still lives.
+  std::vector<PointLight*> registered_lights() const;
+  std::vector<WindowPane*> registered_panes() const;
+  // Windows of a facade building's art, found once per "prop|path".
+  std::vector<Rect2> facade_windows(const std::string& prop, const Texture& art);
+  int facade_scans() const { return _facade_scans; }
+  // Per frame: sway, hens, and the lights switched by the hour.
+  void update_layers();
+  bool reduced_motion() const;
 
   // ---- art ----
   // The picture of an art file under assets/art, cached for the life of the world, misses
@@ -235,6 +248,27 @@ class World : public Node {
   std::uint64_t _targets_generation = 0;
   std::vector<Chunk> _chunks;
   std::uint64_t _cell_paints = 0;
+
+  // Sprite layers and lights.
+  SpriteContext sprite_context(const MineAuthorshipPlan* plan);
+  void mirror(Node* layer, const std::vector<SpriteDesc>& descs);
+  PointLight* make_light(Node* parent, const SpriteLight& light);
+  struct LightEntry {
+    std::weak_ptr<void> life;
+    PointLight* light;
+    LightKind kind;
+  };
+  struct PaneEntry {
+    std::weak_ptr<void> life;
+    WindowPane* pane;
+  };
+  std::vector<SpriteDesc> _prop_descs;
+  std::vector<SpriteDesc> _state_descs;
+  std::vector<LightEntry> _lights;
+  std::vector<PaneEntry> _panes;
+  TexturePtr _light_texture;
+  std::map<std::string, std::vector<Rect2>, std::less<>> _region_cache;
+  int _facade_scans = 0;
 };
 
 }  // namespace loamridge

@@ -204,9 +204,11 @@ void World::_draw_soil(Canvas& target, TilePos tile, bool watered) {
   auto rect = [&](double x, double y, double w, double h, const Color& c) { target.draw_rect({ox + x, oy + y, w, h}, c); };
   rect(2, 3, 28, 26, hex("#4b3022"));
   rect(3, 3, 26, 23, hex("#7f5938"));
+  // Furrows: a 2-pixel line centred on its row with a 1-pixel highlight a pixel higher,
+  // drawn as the rectangles those lines cover (much cheaper on the software renderer).
   for (double fy : {8.0, 15.0, 22.0}) {
-    target.draw_line({ox + 6, oy + fy}, {ox + 26, oy + fy}, hex("#533522"), 2);
-    target.draw_line({ox + 7, oy + fy - 1}, {ox + 24, oy + fy - 1}, hex("#9a7048"), 1);
+    rect(6, fy - 1, 20, 2, hex("#533522"));
+    rect(7, fy - 1.5, 17, 1, hex("#9a7048"));
   }
   rect(8, 12, 2, 2, hex("#68452c"));
   rect(21, 19, 2, 1, hex("#ad8052"));

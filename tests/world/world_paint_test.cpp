@@ -324,7 +324,7 @@ TEST(WorldTilledOverlay, PaintedSoilReplacesMissingArt) {
   ASSERT_FALSE(rects.empty());
   EXPECT_EQ(rects.front()->rect, Rect2(66, 67, 28, 26));
   EXPECT_TRUE(same_color(rects.back()->color, Color(0.08f, 0.12f, 0.13f, 0.42f)));  // wet, last
-  EXPECT_EQ(rig.canvas.of(DrawOp::line).size(), 6u);  // three furrows with their highlights, once
+  EXPECT_EQ(rects.size(), 11u);  // base, top, three furrows with their highlights, two specks, the wet wash: once
 }
 
 TEST(WorldSoilTable, FarmCropsOnUntilledTilesAndBadKeysSkipped) {
