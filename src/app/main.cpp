@@ -15,6 +15,7 @@
 #include "platform/storage.hpp"
 #include "platform/system.hpp"
 #include "record/content_db.hpp"
+#include "telemetry/telemetry.hpp"
 
 namespace {
 
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
   controller.data_root = options.data_root;
   SdlShell shell(options);
   if (!shell.init()) return 1;
+  // First under the root, so it hears every error the game's own start-up logs.
+  shell.tree().root().make_child<Telemetry>();
   auto* game = shell.tree().root().make_child<GameController>(std::move(controller));
   if (!dev.empty()) game->set_meta("dev_start", dev);
   if (game->game() && !dev.empty()) game->apply_dev_start(dev);

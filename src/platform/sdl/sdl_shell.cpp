@@ -20,6 +20,16 @@ namespace loamridge {
 namespace {
 constexpr const char* DEFAULT_FONT = "assets/title/baloo2.woff2";
 constexpr const char* SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// SDL's own lines join ours, so its failures reach the log's hooks (the error reporter).
+void forward_sdl_log(void*, int /*category*/, SDL_LogPriority priority, const char* message) {
+  LogRecord record;
+  record.level = priority >= SDL_LOG_PRIORITY_ERROR ? LogLevel::error
+                 : priority == SDL_LOG_PRIORITY_WARN ? LogLevel::warning
+                                                     : LogLevel::message;
+  record.code = message ? message : "";
+  Log::write(record);
+}
 }  // namespace
 
 SdlShell::SdlShell(ShellOptions options)
@@ -52,6 +62,7 @@ std::string SdlShell::default_font_path() const {
 }
 
 bool SdlShell::init() {
+  SDL_LogSetOutputFunction(forward_sdl_log, nullptr);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -1,9 +1,4 @@
 // The curl client against a small HTTP server this test runs on 127.0.0.1.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -12,80 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/curl_http.hpp"
+#include "support/tiny_http_server.hpp"
 
 namespace loamridge {
 namespace {
-
-// Accepts connections one at a time; answers each with `reply` after `delay_ms`.
-class TinyServer {
- public:
-  TinyServer(std::string reply, int delay_ms) : _reply(std::move(reply)), _delay_ms(delay_ms) {
-    _fd = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    _port = ntohs(addr.sin_port);
-    listen(_fd, 4);
-    _thread = std::thread([this] { serve(); });
-  }
-  ~TinyServer() {
-    _stop = true;
-    shutdown(_fd, SHUT_RDWR);
-    close(_fd);
-    _thread.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/report"; }
-  std::string last_request() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _last;
-  }
-
- private:
-  void serve() {
-    while (!_stop) {
-      const int c = accept(_fd, nullptr, nullptr);
-      if (c < 0) return;
-      std::string req;
-      char buf[4096];
-      // Read the head, then the body its Content-Length names.
-      std::size_t need = std::string::npos;
-      while (true) {
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        req.append(buf, static_cast<std::size_t>(n));
-        const auto head_end = req.find("\r\n\r\n");
-        if (head_end != std::string::npos && need == std::string::npos) {
-          const auto cl = req.find("Content-Length: ");
-          const std::size_t body = cl == std::string::npos ? 0 : std::stoul(req.substr(cl + 16));
-          need = head_end + 4 + body;
-        }
-        if (need != std::string::npos && req.size() >= need) break;
-      }
-      {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _last = req;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(_delay_ms));
-      const std::string resp = "HTTP/1.1 " + _reply + "\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
-      close(c);
-    }
-  }
-  int _fd = -1;
-  int _port = 0;
-  std::string _reply;
-  int _delay_ms;
-  std::atomic<bool> _stop{false};
-  std::mutex _mutex;
-  std::string _last;
-  std::thread _thread;
-};
 
 // Polls like the frame loop does, until the answer comes or time runs out.
 bool pump(CurlHttpClient& http, const bool& done, int max_ms) {
@@ -99,7 +24,7 @@ bool pump(CurlHttpClient& http, const bool& done, int max_ms) {
 }
 
 TEST(CurlHttp, PostsJsonWithoutBlockingAndAnswersInPoll) {
-  TinyServer server("202 Accepted", 50);
+  testing::TinyServer server("202 Accepted", 50);
   CurlHttpClient http;
   bool done = false;
   HttpResponse got;
@@ -123,7 +48,7 @@ TEST(CurlHttp, PostsJsonWithoutBlockingAndAnswersInPoll) {
 }
 
 TEST(CurlHttp, TimeOutRefusedConnectionsAndOtherSchemes) {
-  TinyServer slow("200 OK", 1500);
+  testing::TinyServer slow("200 OK", 1500);
   CurlHttpClient http;
   bool done = false;
   HttpResponse got;
