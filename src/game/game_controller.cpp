@@ -12,6 +12,7 @@
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "sim/rules.hpp"
+#include "telemetry/telemetry.hpp"
 
 namespace loamridge {
 
@@ -45,7 +46,12 @@ void GameController::build() {
   // 2. The game state.
   _game = _options.storage ? std::make_unique<GameState>(*_content, _options.storage)
                            : std::make_unique<GameState>(*_content);
-  // 3. The error reporter's context waits for the reporter.
+  // 3. The error reporter, when the platform made one, asks us where the player is.
+  if (auto* reporter = dynamic_cast<Telemetry*>(tree()->root().find_child("Telemetry"))) {
+    reporter->context_provider = [this, alive = lifetime()] {
+      return alive.lock() ? _telemetry_context() : Json::object();
+    };
+  }
 
   // 4. The saved game, its two repairs and one migration save when they changed anything.
   const Json loaded = _options.dev_map.empty() ? _game->load_game() : Json();
