@@ -359,7 +359,7 @@ void Hud::paint_mine_line(Canvas& canvas) const {
   if (!_mine_mode) return;
   Paint::text(canvas, {22, mine_line_baseline()},
               printf_text("MINE F%lld · HP %lld", static_cast<long long>(_mine_floor), static_cast<long long>(_hp)),
-              {font_size(12), Palette::PAPER, HAlign::left, -1, 4, Palette::INK});
+              {font_size(12), Palette::PAPER, HAlign::left, -1, 2, Palette::INK});
 }
 
 void Hud::paint_festival(Canvas& canvas) const {

@@ -1,0 +1,190 @@
+// The reviewers' gallery: draws chosen screen states over fixture data through the software
+// renderer offscreen and writes one PNG each.
+//   gallery --out DIR [--size WxH] [--large-text] [--touch] [--only PREFIX]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.hpp"
+#include "platform/json.hpp"
+#include "platform/sdl/sdl_shell.hpp"
+#include "record/content_db.hpp"
+#include "ui/feel.hpp"
+#include "ui/hud.hpp"
+#include "ui/title_screen.hpp"
+
+namespace loamridge {
+namespace {
+
+struct Options {
+  std::filesystem::path out;
+  int width = 1280;
+  int height = 720;
+  bool large_text = false;
+  bool touch = false;
+  std::string only;
+};
+
+struct State {
+  std::string name;
+  std::function<void(Node& root, const Options& options, const ContentDb& content)> build;
+};
+
+Json settings(const Options& o) { return {{"large_text", o.large_text}, {"reduced_motion", false}}; }
+
+// A stand-in for the world under the HUD: a checker of two grass greens in 32-pixel tiles.
+struct Meadow : Node {
+  void draw(Canvas& canvas) override {
+    const Vec2 size = canvas.size();
+    for (int y = 0; y * 32 < size.y; ++y) {
+      for (int x = 0; x * 32 < size.x; ++x) {
+        const bool light = (x + y) % 2 == 0;
+        canvas.draw_rect({x * 32.0, y * 32.0, 32, 32}, light ? Color::from_rgba8(0x6f, 0x9e, 0x4c) : Color::from_rgba8(0x66, 0x94, 0x46));
+      }
+    }
+  }
+};
+
+Hud* base_hud(Node& root, const Options& o) {
+  root.make_child<Meadow>();
+  auto* layer = root.make_child<CanvasLayer>("Interface", 10);
+  auto* hud = layer->make_child<Hud>();
+  hud->configure_accessibility(settings(o));
+  hud->set_game_data(HudData::from_json({{"time", "9:40 am"},
+                                         {"date", "spring 3 · wed"},
+                                         {"gold", 1240},
+                                         {"energy", 96},
+                                         {"energy_max", 140},
+                                         {"mail_unread", 2}}));
+  hud->set_objective("water the pawsnips on nana's plot");
+  hud->set_location_banner("Loamridge Farm", 0);
+  hud->set_prompt("USE · water the crop");
+  if (o.touch) {
+    // Where the touch layer's top-left buttons sit, so the GOAL plate shows it clears them.
+    hud->set_objective_claim_regions({{12, 60, 52, 52}});
+    hud->bottom_inset = 24;
+  }
+  return hud;
+}
+
+std::vector<State> states() {
+  std::vector<State> s;
+  s.push_back({"hud_plain", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* hud = base_hud(root, o);
+                 hud->set_status("The soil drinks it in.");
+               }});
+  s.push_back({"hud_hint_mine", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* hud = base_hud(root, o);
+                 hud->set_prompt("");
+                 hud->set_game_data(HudData::from_json({{"mine_mode", true}, {"mine_floor", 4}, {"hp", 38}}));
+                 hud->set_status("Tip: press TALK beside a villager to greet them, and USE to dig.", "hint");
+               }});
+  s.push_back({"hud_dialogue", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* hud = base_hud(root, o);
+                 hud->set_status("hidden while the box is open");
+                 hud->set_dialogue(
+                     "Welcome to Loamridge, Pippo! Nana kept this farm for forty seasons. The shelter plot is "
+                     "marked with stones: till it with the hoe, plant the pawsnip seeds and water them every "
+                     "morning. When they are grown, take the east road to the shelter and show me. Press USE "
+                     "to work the soil and TALK to speak with anyone you meet along the way.",
+                     "NANA", true);
+               }});
+  s.push_back({"hud_banner", [](Node& root, const Options& o, const ContentDb& content) {
+                 auto* hud = base_hud(root, o);
+                 hud->queue_levelup_banner(Feel::levelup_banner(
+                     content, {{"skill", "farming"},
+                               {"level", 3},
+                               {"unlocks", {{{"level", 3}, {"type", "recipe"}, {"id", "jam_pot"}}}}}));
+                 hud->advance_levelup_banner(400);
+               }});
+  s.push_back({"hud_fishing_festival", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* hud = base_hud(root, o);
+                 hud->set_fishing({{"phase", "minigame"}, {"zone_pos", 0.35}, {"zone_size", 0.3},
+                                   {"fish_pos", 0.52}, {"meter", 0.66}, {"perfect", true}});
+                 hud->set_festival({{"flow", "timedPickup"}, {"started", true}, {"collected", 5}, {"seconds_left", 23.4}});
+               }});
+  s.push_back({"title_save", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* layer = root.make_child<CanvasLayer>("Interface", 10);
+                 auto* title = layer->make_child<TitleScreen>();
+                 title->set_touch_mode(o.touch);
+                 title->open(true);
+               }});
+  s.push_back({"title_notice_confirm", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* layer = root.make_child<CanvasLayer>("Interface", 10);
+                 auto* title = layer->make_child<TitleScreen>();
+                 title->set_touch_mode(o.touch);
+                 title->open(true, "A save from a newer version was found and set aside.\nYour farm there is safe.");
+                 auto down = InputEvent::key_event(Key::down, true);
+                 title->tree()->dispatch_input(down);
+                 auto enter = InputEvent::key_event(Key::enter, true);
+                 title->tree()->dispatch_input(enter);
+               }});
+  return s;
+}
+
+int run(const Options& options) {
+  std::filesystem::create_directories(options.out);
+  ContentDb content(LOAMRIDGE_SOURCE_DIR);
+  content.load_all();
+  ShellOptions shell_options;
+  shell_options.width = options.width;
+  shell_options.height = options.height;
+  shell_options.data_root = LOAMRIDGE_SOURCE_DIR;
+  shell_options.software_renderer = true;
+  shell_options.vsync = false;
+  SdlShell shell(shell_options);
+  if (!shell.init()) return 1;
+  int failures = 0;
+  for (const State& state : states()) {
+    if (!options.only.empty() && state.name.rfind(options.only, 0) != 0) continue;
+    Node& root = shell.tree().root();
+    for (Node* child : root.children()) root.remove_child(child);
+    state.build(root, options, content);
+    for (int i = 0; i < 2; ++i) shell.run_frame(1.0 / 60);
+    std::string name = state.name + "_" + std::to_string(options.width) + "x" + std::to_string(options.height);
+    if (options.large_text) name += "_large";
+    if (options.touch) name += "_touch";
+    const auto file = options.out / (name + ".png");
+    if (shell.save_screenshot(file)) {
+      std::printf("%s\n", file.string().c_str());
+    } else {
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace loamridge
+
+int main(int argc, char** argv) {
+  loamridge::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      options.out = argv[++i];
+    } else if (arg == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) {
+        std::fprintf(stderr, "bad --size, want WxH\n");
+        return 2;
+      }
+    } else if (arg == "--large-text") {
+      options.large_text = true;
+    } else if (arg == "--touch") {
+      options.touch = true;
+    } else if (arg == "--only" && i + 1 < argc) {
+      options.only = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: gallery --out DIR [--size WxH] [--large-text] [--touch] [--only PREFIX]\n");
+      return 2;
+    }
+  }
+  if (options.out.empty()) {
+    std::fprintf(stderr, "usage: gallery --out DIR [--size WxH] [--large-text] [--touch] [--only PREFIX]\n");
+    return 2;
+  }
+  return loamridge::run(options);
+}
