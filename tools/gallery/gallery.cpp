@@ -12,8 +12,12 @@
 #include "platform/json.hpp"
 #include "platform/sdl/sdl_shell.hpp"
 #include "record/content_db.hpp"
+#include "platform/storage.hpp"
+#include "record/game_state.hpp"
+#include "ui/bag_menu.hpp"
 #include "ui/feel.hpp"
 #include "ui/hud.hpp"
+#include "ui/selection_menu.hpp"
 #include "ui/title_screen.hpp"
 
 namespace loamridge {
@@ -122,6 +126,41 @@ std::vector<State> states() {
                  auto enter = InputEvent::key_event(Key::enter, true);
                  title->tree()->dispatch_input(enter);
                }});
+  for (int slots : {12, 24}) {
+    s.push_back({"bag_" + std::to_string(slots), [slots](Node& root, const Options& o, const ContentDb& content) {
+                   base_hud(root, o);
+                   static std::unique_ptr<GameState> game;
+                   game = std::make_unique<GameState>(content, std::make_shared<MemoryStorage>());
+                   game->new_game("Pippo", 7);
+                   if (slots == 24) game->data["upgrades"]["backpack"] = true;
+                   Json& bag = game->data["inventory"];
+                   bag.push_back({{"id", "pawsnip"}, {"qty", 7}, {"quality", "gold"}});
+                   bag.push_back({{"id", "stone"}, {"qty", 1204}});
+                   bag.push_back({{"id", "wood"}, {"qty", 36}, {"quality", "silver"}});
+                   auto* layer = root.make_child<CanvasLayer>("Screens", 11);
+                   auto* menu = layer->make_child<BagMenu>();
+                   menu->configure(game.get(), &content);
+                   menu->configure_accessibility(settings(o));
+                   menu->set_touch_mode(o.touch);
+                   const int food = static_cast<int>(bag.size()) - 3;
+                   menu->open(food, 2);
+                 }});
+  }
+  for (bool compact : {false, true}) {
+    s.push_back({compact ? "list_compact" : "list_full", [compact](Node& root, const Options& o, const ContentDb&) {
+                   base_hud(root, o);
+                   auto* layer = root.make_child<CanvasLayer>("Screens", 11);
+                   auto* list = layer->make_child<SelectionMenu>();
+                   list->configure_accessibility(settings(o));
+                   list->set_touch_mode(o.touch || compact);
+                   Json rows = Json::array();
+                   for (const char* label : {"Ship 7 pawsnips (gold) · 210g", "Ship 36 wood · 72g", "Ship 1204 stone · 1204g",
+                                             "Put the jam back in your BAG", "Ship everything"}) {
+                     rows.push_back({{"label", label}});
+                   }
+                   list->open("SHIPPING BIN", rows, compact);
+                 }});
+  }
   return s;
 }
 
