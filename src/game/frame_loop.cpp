@@ -68,7 +68,7 @@ void GameController::process(double delta) {
   _update_daylight();
   _update_camera_follow_offset();
   _update_prompt();
-  if (_audio) _audio->update_for_world(_world->map().map_id());
+  if (_audio) _audio->update_for_world(_world->world_map().map_id());
 
   // The contact-frame lock's watchdog: a stroke that never finishes must not leave USE dead.
   if (_tool_action_in_progress) {
@@ -95,7 +95,7 @@ std::string GameController::advance_world_clock_tick() {
       const std::string line = FrameClock::late_night_warning(json::get_int(e, "time_min", -1));
       if (!line.empty()) {
         _set_status(line);
-        if (_audio) _audio->play("blip");
+        if (_audio) _audio->play_sfx("blip");
       }
     } else if (type == "collapse") {
       return json::get_str(e, "reason", "2am");
@@ -106,7 +106,7 @@ std::string GameController::advance_world_clock_tick() {
 
 void GameController::_update_daylight() {
   if (!_daylight || !_world || !_game) return;
-  _daylight->color = Daylight::daylight_color(_game->data, _world->map().map_id());
+  _daylight->color = Daylight::daylight_color(_game->data, _world->world_map().map_id());
 }
 
 void GameController::_record_agent_economy_events(const Json& events, const std::string& source) {

@@ -6,11 +6,10 @@
 #include "game/hotbar.hpp"
 #include "game/hud_feed.hpp"
 #include "game/interim_parts.hpp"
-#include "game/valley_world_port.hpp"
-#include "game/status_lines.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
+#include "sim/mail.hpp"
 #include "sim/rules.hpp"
 #include "telemetry/telemetry.hpp"
 
@@ -59,7 +58,7 @@ void GameController::build() {
     _has_save = true;
     _recovered_at_boot = json::get_bool(_game->data, "_recovered_previous");
     const int fillers = _discard_legacy_ui_fillers();
-    const int notes = 0;  // the mailbox's note repair waits for the mail rules
+    const int notes = Mail::deduplicate_singleton_notes(*_game);
     if (_game->last_load_migrated || fillers > 0 || notes > 0) _save("migration");
   } else {
     _game->new_game("Pippo");
@@ -69,15 +68,12 @@ void GameController::build() {
   _touch_ui_enabled = host.is_mobile() || host.has_touch_screen();
 
   // 6. Audio.
-  auto* audio = make_child<InterimAudio>();
-  _audio = audio;
+  _audio = make_child<AudioManager>();
   _audio->configure(_game.get());
 
   // 7. The world with the saved map and its fallbacks.
-  auto* world = make_child<World>();
-  _world_port = std::make_unique<ValleyWorldPort>(*world);
-  _world = _world_port.get();
-  _world->configure(_content, _game.get());
+  _world = make_child<World>();
+  _world->configure(_content, _game.get(), _content->data_root());
   load_map_with_fallbacks();
 
   // 8, 9. The guide overlay waits for the overlays; the villagers' layer.
@@ -85,7 +81,7 @@ void GameController::build() {
 
   // 10. The hero at the saved spot, else the map's start.
   _hero = make_child<HeroNode>();
-  _hero->set_world(&_world->map());
+  _hero->set_world(&_world->world_map());
   place_hero_after_load(true);
   connect_hero();
 
@@ -100,14 +96,16 @@ void GameController::build() {
 
   // 15. The interface layer and the HUD; the touch controls wait for the interface kit.
   _interface = make_child<CanvasLayer>("Interface", 10);
-  auto* hud = _interface->make_child<InterimHud>();
-  _hud = hud;
+  _hud = _interface->make_child<Hud>();
   _hud->dialogue_open_changed.connect([this](bool open) {
     if (_hero) _hero->body.dialogue_locked = open;
     _cancel_active_input();
   });
 
-  // 16, 17. Feedback, bag, journal, shop and selection list wait for the interface kit.
+  // 16. Feedback on the world's canvas; the touch controls' haptics wait for the touch controls.
+  _feedback = make_child<Feedback>(_content->data_root() / Feedback::VERBS_FILE);
+  _feedback->configure(_audio, nullptr, _hud, _hero, _content);
+  // 17. The bag, journal, shop and selection list wait for the screens.
   // 18. Settings. 19. The title screen.
   _apply_settings();
   auto* title = _interface->make_child<InterimTitle>();
@@ -120,7 +118,7 @@ void GameController::build() {
   // 20-22. Touch mode to the screens, the villagers, the map's music.
   _apply_touch_mode(_touch_ui_enabled);
   _spawn_npcs();
-  _audio->update_for_world(_world->map().map_id());
+  _audio->update_for_world(_world->world_map().map_id());
 
   // 23-25. Slot 0, the opening line, the HUD.
   _select_slot(0);
@@ -133,7 +131,7 @@ void GameController::build() {
   if (!_options.dev_map.empty()) return;  // a developer start plays at once
   // 26. Lock the hero and open the title.
   _hero->body.input_locked = true;
-  _hud->node().hide();
+  _hud->hide();
   std::string notice = _game->future_save_notice();
   if (notice.empty() && _game->load_found_unreadable)
     notice = "Your saved farm could not be read.\nA copy is kept in the save folder; a new farm starts beside it.";
@@ -147,30 +145,30 @@ void GameController::load_map_with_fallbacks() {
   if (!_world->load_map(wanted)) _world->load_map("farm");
   const auto move_to_anchor = [&](const char* map, const char* anchor) {
     _world->load_map(map);
-    const PixelPos p = _world->map().anchor_position(anchor);
+    const PixelPos p = _world->world_map().anchor_position(anchor);
     record["pos"] = Json{{"map", map}, {"x", p.x}, {"y", p.y}};
   };
-  const std::string id = _world->map().map_id();
+  const std::string id = _world->world_map().map_id();
   if (is_mine_floor(id) && Rules::lookup(record, {"run", "mine"}).empty()) {
     move_to_anchor("mine", "entry");
   } else if (id == "plaza" && Rules::lookup(record, {"run", "festival"}).empty()) {
     move_to_anchor("town", "plaza");
   }
-  if (_world->map().map_id() == "mine" && json::truthy(Rules::lookup(record, {"flags", "bridge"})) &&
+  if (_world->world_map().map_id() == "mine" && json::truthy(Rules::lookup(record, {"flags", "bridge"})) &&
       Rules::lookup(record, {"run", "quarry"}).empty())
     _enter_quarry_at_start();
 }
 
 void GameController::place_hero_after_load(bool checks) {
   const Json& pos = json::get_obj(_game->data, "pos");
-  const PixelPos start = _world->map().start_position();
+  const PixelPos start = _world->world_map().start_position();
   // The record's position belongs to its own map; after a fallback to another map only the start fits.
-  const bool same_map = json::get_str(pos, "map", "farm") == _world->map().map_id() || !_options.dev_map.empty();
+  const bool same_map = json::get_str(pos, "map", "farm") == _world->world_map().map_id() || !_options.dev_map.empty();
   PixelPos p{json::get_num(pos, "x", start.x), json::get_num(pos, "y", start.y)};
   if (!json::at(pos, "x").is_number()) p.x = start.x;
   if (!json::at(pos, "y").is_number()) p.y = start.y;
   if (!_options.dev_map.empty()) p = start;
-  if (checks && (!_world->map().can_occupy(p) || (!same_map && !_world->map().can_occupy(p)))) p = start;
+  if (checks && (!_world->world_map().can_occupy(p) || (!same_map && !_world->world_map().can_occupy(p)))) p = start;
   _hero->set_spawn(p);
 }
 
@@ -207,7 +205,7 @@ void GameController::first_chance_input(InputEvent& event) {
   if (event.type == InputEventType::touch) {
     _on_touch_input_seen();
     if (event.pressed && _hud) {
-      if (_dialogue_is_open() && _hud->dialogue_rect().contains(event.position)) {
+      if (_dialogue_is_open() && _hud->_dialogue_rect().contains(event.position)) {
         _advance_dialogue();
         event.set_handled();
         return;
@@ -244,7 +242,7 @@ std::string GameController::_platform_copy(const std::string& touch_text, const 
 
 void GameController::_answer_verb(const std::string& verb) {
   if (!_feedback) return;
-  if (_feedback->answer(verb) == "swing" && _hero) _hero->play_swing();
+  if (json::get_str(_feedback->answer(verb), "visual") == "swing" && _hero) _hero->play_swing();
 }
 
 void GameController::_deny_feedback() {
@@ -296,7 +294,7 @@ void GameController::_set_status(const std::string& text) {
 
 void GameController::_set_hint(const std::string& text) {
   if (!_hud) return;
-  if (_game && !HintCap::claim(json::ensure_obj(_game->data, "flags"), text)) return;
+  if (_game && !HintRepeatGuard::claim(json::ensure_obj(_game->data, "flags"), text)) return;
   _hud->set_dialogue("", "");
   _hud->set_status(text, "hint");
   _status_seconds = 5.0;
@@ -320,7 +318,7 @@ void GameController::_present_levelups(const Json& levelups) {
 void GameController::_present_machine_ready(const Json& events) {
   if (!events.is_array() || events.empty()) return;
   if (_world) _world->refresh_state();
-  if (_audio) _audio->play("machineReady");
+  if (_audio) _audio->play_sfx("machineReady");
   _set_status(FrameClock::machine_ready_line(events.size()));
 }
 
@@ -340,34 +338,32 @@ void GameController::_after_state_change(const std::string& reason) {
 
 void GameController::_store_position() {
   if (!_hero || !_world || !_game) return;
-  _game->data["pos"] = Json{{"map", _world->map().map_id()}, {"x", _hero->body.position.x}, {"y", _hero->body.position.y}};
+  _game->data["pos"] = Json{{"map", _world->world_map().map_id()}, {"x", _hero->body.position.x}, {"y", _hero->body.position.y}};
 }
 
 void GameController::_update_hud() {
   if (!_hud || !_game) return;
-  _hud->set_game_data(HudFeed::hud_data(_game->data, *_content, _selected_slot, _world ? _world->map().map_id() : ""));
+  _hud->set_game_data(
+      HudData::from_json(HudFeed::hud_data(_game->data, *_content, _selected_slot, _world ? _world->map_id() : "")));
   // The GOAL text, the touch hotbar and the fishing and festival plates wait for their parts.
   _sync_held_item();
 }
 
 void GameController::_update_camera_limits() {
   if (!_camera || !_world) return;
-  const auto [w, h] = _world->map().map_size_pixels();
+  const auto [w, h] = _world->world_map().map_size_pixels();
   _camera->set_limits(FrameClock::camera_limit_rect({static_cast<double>(w), static_cast<double>(h)}));
   _update_camera_follow_offset();
 }
 
 void GameController::_update_camera_follow_offset() {
   if (!_camera || !_hero || !_world) return;
-  const auto [w, h] = _world->map().map_size_pixels();
+  const auto [w, h] = _world->world_map().map_size_pixels();
   const Vec2 view = tree()->viewport_size();
   _camera->set_offset(FrameClock::camera_follow_offset({_hero->body.position.x, _hero->body.position.y},
                                                        {static_cast<double>(w), static_cast<double>(h)}, view));
   // The world paints only what the camera shows.
-  if (auto* port = dynamic_cast<ValleyWorldPort*>(_world)) {
-    const Vec2 top_left = _camera->screen_to_world({0, 0}, view);
-    port->world().set_view_rect(Rect2(top_left, view));
-  }
+  _world->set_view_rect(Rect2(_camera->screen_to_world({0, 0}, view), view));
 }
 
 // ---- the hotbar ----

@@ -17,7 +17,11 @@
 #include "platform/node.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
+#include "ui/audio_manager.hpp"
+#include "ui/feedback.hpp"
+#include "ui/hud.hpp"
 #include "world/hero.hpp"
+#include "world/world.hpp"
 
 namespace loamridge {
 
@@ -43,9 +47,10 @@ class GameController : public Node {
   const ContentDb* content() const { return _content; }
   bool content_failed() const { return _content_failed; }
   HeroNode* hero() { return _hero; }
-  WorldPort* world() { return _world; }
-  HudPort* hud() { return _hud; }
-  AudioPort* audio() { return _audio; }
+  World* world() { return _world; }
+  Hud* hud() { return _hud; }
+  AudioManager* audio() { return _audio; }
+  Feedback* feedback() { return _feedback; }
   TitlePort* title() { return _title; }
   Camera2D* camera() { return _camera; }
   CanvasTint* daylight() { return _daylight; }
@@ -175,17 +180,16 @@ class GameController : public Node {
   bool _content_failed = false;
   std::unique_ptr<GameState> _game;
 
-  AudioPort* _audio = nullptr;
-  std::unique_ptr<WorldPort> _world_port;
-  WorldPort* _world = nullptr;
+  AudioManager* _audio = nullptr;
+  World* _world = nullptr;
   Node* _villagers = nullptr;
   HeroNode* _hero = nullptr;
   Camera2D* _camera = nullptr;
   CanvasTint* _daylight = nullptr;
   CanvasLayer* _atmosphere = nullptr;
   CanvasLayer* _interface = nullptr;
-  HudPort* _hud = nullptr;
-  FeedbackPort* _feedback = nullptr;
+  Hud* _hud = nullptr;
+  Feedback* _feedback = nullptr;
   TitlePort* _title = nullptr;
   ScreenPort* _bag = nullptr;
   ScreenPort* _journal = nullptr;

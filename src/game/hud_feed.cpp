@@ -4,6 +4,7 @@
 
 #include "record/calendar.hpp"
 #include "record/clock.hpp"
+#include "sim/mail.hpp"
 #include "sim/rules.hpp"
 #include "record/map_data.hpp"
 
@@ -34,10 +35,7 @@ std::int64_t seed_count(const Json& record, const ContentDb& content) {
 }
 
 std::int64_t unread_letters(const Json& record) {
-  std::int64_t unread = 0;
-  for (const Json& letter : json::get_arr(record, "mail"))
-    if (!json::get_bool(letter, "read")) ++unread;
-  return unread;
+  return Mail::unread_count(record);
 }
 
 Json hud_data(const Json& record, const ContentDb& content, int selected, std::string_view map_id) {

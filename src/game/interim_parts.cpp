@@ -5,31 +5,6 @@
 
 namespace loamridge {
 
-void InterimHud::set_dialogue(const std::string& text, const std::string& who) {
-  const bool was_open = !dialogue.empty();
-  dialogue = text;
-  speaker = who;
-  if (was_open != !dialogue.empty()) dialogue_open_changed.emit(!dialogue.empty());
-}
-
-Rect2 InterimHud::dialogue_rect() const {
-  const Vec2 size = tree() ? tree()->viewport_size() : Vec2{960, 540};
-  return {128, size.y - 187, std::max(120.0, size.x - 302), 124};
-}
-
-void InterimHud::draw(Canvas& canvas) {
-  TextStyle style;
-  style.size = 14;
-  style.outline_size = 2;
-  canvas.draw_text({16, 28}, json::get_str(game_data, "date") + "  " + json::get_str(game_data, "time"), style);
-  const Vec2 size = tree() ? tree()->viewport_size() : Vec2{960, 540};
-  style.align = HAlign::center;
-  style.width = size.x;
-  if (!dialogue.empty()) canvas.draw_text({0, size.y - 120}, dialogue, style);
-  else if (!status.empty()) canvas.draw_text({0, size.y - 60}, status, style);
-  else if (!prompt.empty()) canvas.draw_text({0, size.y - 100}, prompt, style);
-}
-
 void InterimTitle::open(bool exists, const std::string& blocked_notice) {
   save_exists = exists;
   notice = blocked_notice;

@@ -5,6 +5,7 @@
 #include "game/interim_parts.hpp"
 #include "platform/system.hpp"
 #include "record/save.hpp"
+#include "world/sound_names.hpp"
 
 namespace loamridge {
 
@@ -13,7 +14,10 @@ PlayDriver::PlayDriver(PlayDriverOptions options) : _options(std::move(options))
   _host.size = _options.window;
   _host.pixel_size = _options.window;
   _host.touch_screen = _options.touch_screen;
+  _host.headless = false;  // a fake machine with a display and a sound device
   _canvas.set_size(_options.window);
+  // The effects count as shipped, so the audio manager plays them on the fake backend.
+  for (const std::string_view id : SoundNames::SFX) _host.memory_assets.add_file(SoundNames::sfx_path(id));
   set_monotonic_source([this] { return _now_ms; });
   _tree = std::make_unique<NodeTree>(_host);
   ControllerOptions c;
@@ -87,8 +91,13 @@ int PlayDriver::save_writes() const {
 }
 
 std::vector<std::string> PlayDriver::sounds() const {
-  if (auto* audio = dynamic_cast<InterimAudio*>(_controller->audio())) return audio->played;
-  return {};
+  std::vector<std::string> out;
+  for (const std::string& line : _host.fake_audio.log) {
+    if (!line.starts_with("play ")) continue;
+    for (const std::string_view id : SoundNames::SFX)
+      if (line.ends_with(SoundNames::sfx_path(id))) out.emplace_back(id);
+  }
+  return out;
 }
 
 }  // namespace loamridge

@@ -9,7 +9,7 @@ void GameController::_continue_from_title() {
   if (!_game) return;
   if (_title) _title->close();
   _hero->body.input_locked = false;
-  if (_hud) _hud->node().show();
+  if (_hud) _hud->show();
   _show_mobile_controls_if_enabled();
   const bool new_farm = _starting_new_farm;
   _starting_new_farm = false;
@@ -48,7 +48,7 @@ void GameController::_start_new_farm() {
   _world->load_map("farm");
   _hero->body.facing = "E";
   _hero->body.facing_vector = {1, 0};
-  _hero->set_spawn(_world->map().anchor_position("start"));
+  _hero->set_spawn(_world->world_map().anchor_position("start"));
   _hero->_update_sprite();
   _store_position();
 
@@ -78,7 +78,7 @@ void GameController::_show_reset_hint() {
   _store_position();
   _save("menu");
   _hero->body.input_locked = true;
-  if (_hud) _hud->node().hide();
+  if (_hud) _hud->hide();
   if (_title) _title->open(true, "");
 }
 

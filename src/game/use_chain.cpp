@@ -8,6 +8,7 @@
 #include "sim/energy.hpp"
 #include "sim/farming.hpp"
 #include "sim/machines.hpp"
+#include "sim/mine.hpp"
 #include "sim/rules.hpp"
 #include "sim/skills.hpp"
 #include "sim/surface.hpp"
@@ -39,7 +40,17 @@ const Json& src_crop_of(const Json& stack) {
 }  // namespace
 
 TilePrompt::Context GameController::_prompt_context() const {
-  return TilePrompt::Context{_game->data, *_content, _world->map(), _hero ? _hero->body.facing : "S", {}};
+  TilePrompt::RockTests rocks;
+  const Json* record = &_game->data;
+  rocks.mine_rock_at = [record](TilePos t) { return !Mine::rock_at(*record, t.x, t.y).empty(); };
+  rocks.quarry_rock_at = [record](TilePos t) {
+    for (const Json& rock : json::get_arr(Rules::lookup(*record, {"run", "quarry"}), "rocks"))
+      if (json::whole_or(json::at(rock, "x"), -1) == t.x && json::whole_or(json::at(rock, "y"), -1) == t.y &&
+          !json::truthy(json::at(rock, "broken")))
+        return true;
+    return false;
+  };
+  return TilePrompt::Context{_game->data, *_content, _world->world_map(), _hero ? _hero->body.facing : "S", rocks};
 }
 
 std::string GameController::_tile_action_prompt(const std::string& item_id, TilePos tile) const {
@@ -60,7 +71,7 @@ void GameController::_use_selected_tool() {
   if (!Rules::lookup(record, {"run", "fishing"}).is_null()) return;
   // 4. The scent dig waits for the scent rules.
 
-  const std::string map_id = _world->map().map_id();
+  const std::string map_id = _world->world_map().map_id();
   const TilePos target = _hero->target_tile();
   const Json stack = _selected_item();
   const std::string id = json::get_str(stack, "id");
@@ -95,19 +106,19 @@ void GameController::_use_selected_tool() {
   // 7. The scent-miss line waits for the scent rules.
 
   // 8. The can refills at water on any map.
-  if (id == "tool_can" && is_water_tile(_world->map(), target)) {
+  if (id == "tool_can" && is_water_tile(_world->world_map(), target)) {
     Farming::refill_can(*_game);
     _set_status("Watering can refilled.");
-    if (_audio) _audio->play("water");
+    if (_audio) _audio->play_sfx("water");
     _after_state_change();
     return;
   }
 
   // 9. The rod casts at water on the farm and in the forest.
-  if (id == "bamboo_rod" && (map_id == "forest" || map_id == "farm") && is_water_tile(_world->map(), target)) {
+  if (id == "bamboo_rod" && (map_id == "forest" || map_id == "farm") && is_water_tile(_world->world_map(), target)) {
     std::string water = "creek";
     if (map_id == "forest") {
-      if (const MapAnchor* pier = _world->map().map_data().find_anchor("pier");
+      if (const MapAnchor* pier = _world->world_map().map_data().find_anchor("pier");
           pier && target.y >= static_cast<int>(pier->y) - 6)
         water = "pier";
     }
@@ -127,12 +138,23 @@ void GameController::_use_selected_tool() {
     return;
   }
 
-  // 11. The quarry waits for the mine rules; its press goes on to the surface hit.
+  // 11. The quarry; a miss there goes on to the surface hit.
+  if (map_id == "mine" && id == "tool_pick" && !Rules::lookup(record, {"run", "quarry"}).empty()) {
+    const ActionResult r = Mine::hit_quarry_rock(*_game, target.x, target.y);
+    if (r.ok()) {
+      _answer_verb("mine");
+      _set_status(json::truthy(r.get("broken")) ? "Quarry rock broken." : "The quarry rock cracks.");
+      _after_state_change();
+      _present_xp_events(r.events());
+      _present_levelups(r.get("levelups"));
+      return;
+    }
+  }
 
   // 12. Axe and pickaxe on trees, stumps and rocks.
   if (id == "tool_axe" || id == "tool_pick") {
     const bool axe = id == "tool_axe";
-    const ActionResult r = Surface::hit(*_game, _world->map().map_data(), map_id, target.x, target.y, axe ? "axe" : "pick");
+    const ActionResult r = Surface::hit(*_game, _world->world_map().map_data(), map_id, target.x, target.y, axe ? "axe" : "pick");
     if (!r.ok()) {
       if (r.error() == "tool_out") _set_status(std::string("The ") + (axe ? "Axe" : "Pickaxe") + " is being upgraded.");
       else _set_status(std::string("Nothing here needs the ") + (axe ? "axe" : "pickaxe") + ".");
@@ -218,7 +240,7 @@ void GameController::_finish_tool_result(ActionResult result) {
   for (const Json& e : result.events()) {
     const std::string type = json::get_str(e, "type");
     if (type == "till" || type == "plant" || type == "water") {
-      if (_audio) _audio->play(type);
+      if (_audio) _audio->play_sfx(type);
     } else if (type == "xp") {
       const double amount = json::get_num(e, "amount", 0.0);
       const Json ups = Skills::add_xp(_game->data, *_content, json::get_str(e, "skill"), amount);
@@ -238,15 +260,15 @@ void GameController::_finish_tool_result(ActionResult result) {
 }
 
 void GameController::_place_selected_farm_item(const std::string& item_id, bool machine) {
-  if (_world->map().map_id() != "farm") {
+  if (_world->world_map().map_id() != "farm") {
     _set_status("That item can only be placed on the farm.");
     _deny_feedback();
     return;
   }
   const TilePos t = _hero->target_tile();
   const std::string key = Rules::tile_key(t.x, t.y);
-  const bool blocked = _world->map().is_solid_tile(t) || is_reserved_building_tile(_world->map(), t) ||
-                       (is_tillable(_world->map(), t) && json::has(Rules::lookup(_game->data, {"farm", "tilled"}), key));
+  const bool blocked = _world->world_map().is_solid_tile(t) || is_reserved_building_tile(_world->world_map(), t) ||
+                       (is_tillable(_world->world_map(), t) && json::has(Rules::lookup(_game->data, {"farm", "tilled"}), key));
   ActionResult r = ActionResult::fail("occupied");
   if (!blocked) r = machine ? Machines::place(*_game, t.x, t.y, item_id) : Farming::place(*_game, t.x, t.y, item_id);
   if (!r.ok()) {
@@ -256,7 +278,7 @@ void GameController::_place_selected_farm_item(const std::string& item_id, bool 
   }
   _set_status("Placed " + Hotbar::item_name(*_content, item_id) + ".");
   _record_agent_economy_events(r.events(), "farm_place");
-  if (_audio) _audio->play("scoop");
+  if (_audio) _audio->play_sfx("scoop");
   _settle_consumed_selection(Json{{"id", item_id}, {"qty", 1}});
   _after_state_change();
 }

@@ -14,6 +14,7 @@
 #include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/text.hpp"
 #include "world/tile_queries.hpp"
 
 namespace loamridge {
@@ -28,7 +29,9 @@ PlayDriverOptions shared_options(std::shared_ptr<MemoryStorage> storage = nullpt
   return o;
 }
 
-InterimHud& hud_of(PlayDriver& d) { return *dynamic_cast<InterimHud*>(d.controller().hud()); }
+Hud& hud_of(PlayDriver& d) { return *d.controller().hud(); }
+// A line as the HUD shows it, in the game's voice.
+std::string voiced(const std::string& text) { return normalize_voice_text(text); }
 InterimTitle& title_of(PlayDriver& d) { return *dynamic_cast<InterimTitle*>(d.controller().title()); }
 
 // Four-way steps over open tiles, start excluded.
@@ -64,7 +67,7 @@ std::vector<TilePos> open_path(const WorldMap& world, TilePos from, TilePos to) 
 // Walks with the arrow keys to the middle of a tile, one axis at a time.
 bool walk_to(PlayDriver& d, TilePos goal) {
   HeroNode& hero = *d.controller().hero();
-  for (const TilePos t : open_path(d.controller().world()->map(), foot_tile(hero.body.position), goal)) {
+  for (const TilePos t : open_path(d.controller().world()->world_map(), foot_tile(hero.body.position), goal)) {
     const PixelPos aim{(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE};
     for (int guard = 0;; ++guard) {
       if (guard > 240) return false;
@@ -97,7 +100,7 @@ TEST(ControllerTree, NamesOrderAndLayers) {
   std::vector<std::string> names;
   for (Node* n : c.children()) names.push_back(n->name());
   EXPECT_EQ(names, (std::vector<std::string>{"Audio", "ValleyWorld", "Villagers", "Pippo", "Daylight", "Atmosphere",
-                                             "Interface"}));
+                                             "Interface", "Feedback"}));
   EXPECT_NE(d.node("Pippo/ValleyCamera"), nullptr);
   EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Atmosphere"))->layer(), 5);
   EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Interface"))->layer(), 10);
@@ -167,12 +170,12 @@ TEST(ControllerStartUp, SaveFixtures) {
        "mine", [](PlayDriver& d) { EXPECT_EQ(d.record()["pos"]["map"], "mine"); }},
       {"the plaza without a festival", [](Json& r) { r["pos"] = {{"map", "plaza"}, {"x", 100.0}, {"y", 100.0}}; }, 0,
        "town", [](PlayDriver& d) {
-         const PixelPos p = d.controller().world()->map().anchor_position("plaza");
+         const PixelPos p = d.controller().world()->world_map().anchor_position("plaza");
          EXPECT_EQ(d.record()["pos"]["x"], p.x);
        }},
       {"a blocked spot", [](Json& r) { r["pos"] = {{"map", "farm"}, {"x", 4.0}, {"y", 4.0}}; }, 0, "farm",
        [](PlayDriver& d) {
-         const PixelPos start = d.controller().world()->map().start_position();
+         const PixelPos start = d.controller().world()->world_map().start_position();
          EXPECT_EQ(d.controller().hero()->body.position, start);
        }},
   };
@@ -182,7 +185,7 @@ TEST(ControllerStartUp, SaveFixtures) {
     PlayDriver d(shared_options(storage));
     EXPECT_EQ(d.save_writes(), c.writes) << c.name;
     if (c.writes == 0) EXPECT_EQ(*d.saved_file(), before) << c.name;
-    EXPECT_EQ(d.controller().world()->map().map_id(), c.map) << c.name;
+    EXPECT_EQ(d.controller().world()->world_map().map_id(), c.map) << c.name;
     EXPECT_TRUE(title_of(d).save_exists) << c.name;
     if (c.check) c.check(d);
   }
@@ -248,12 +251,12 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
     EXPECT_TRUE(c.tool_action_in_progress());
     d.wait(0.3);
     EXPECT_TRUE(json::has(d.record()["farm"]["tilled"], key));
-    EXPECT_EQ(hud_of(d).status, "Soft earth, ready for seed.");
+    EXPECT_EQ(hud_of(d).status_text(), voiced("Soft earth, ready for seed."));
     EXPECT_EQ(d.save_writes(), writes + 1);
     EXPECT_FALSE(c.tool_action_in_progress());
 
     d.press(Key::num_5);  // the seeds
-    EXPECT_NE(hud_of(d).status.find("selected · press c/space on tilled soil"), std::string::npos);
+    EXPECT_NE(hud_of(d).status_text().find("selected · press c/space on tilled soil"), std::string::npos);
     writes = d.save_writes();
     d.press(Key::c);
     EXPECT_TRUE(d.record()["farm"]["crops"][key].is_object());
@@ -264,9 +267,12 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
     d.press(Key::c);
     d.wait(0.3);
     EXPECT_TRUE(json::get_bool(d.record()["farm"]["crops"][key], "watered"));
-    EXPECT_EQ(hud_of(d).status, "The soil drinks it in.");
+    EXPECT_EQ(hud_of(d).status_text(), voiced("The soil drinks it in."));
     EXPECT_EQ(d.save_writes(), writes + 1);
-    EXPECT_EQ(d.sounds(), (std::vector<std::string>{"till", "plant", "water"}));
+    std::vector<std::string> strokes;  // the walk's footsteps aside
+    for (const std::string& s : d.sounds())
+      if (s != "step") strokes.push_back(s);
+    EXPECT_EQ(strokes, (std::vector<std::string>{"till", "plant", "water"}));
 
     for (Key k : {Key::num_1, Key::num_2, Key::num_3, Key::num_4, Key::num_5}) d.press(k);
     EXPECT_EQ(c.selected_slot(), 4);
@@ -285,7 +291,7 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
   PlayDriver again(shared_options(storage));
   EXPECT_TRUE(title_of(again).save_exists);
   again.press(Key::enter);  // CONTINUE
-  EXPECT_EQ(hud_of(again).status, "Welcome back to Loamridge.");
+  EXPECT_EQ(hud_of(again).status_text(), voiced("Welcome back to Loamridge."));
   EXPECT_EQ(again.controller().hero()->body.position, stood);
   EXPECT_TRUE(json::get_bool(again.record()["farm"]["crops"][Rules::tile_key(plot.x, plot.y)], "watered"));
 }
@@ -312,7 +318,7 @@ TEST(ControllerScenario, HarvestEatAndTheAxeFromAFixtureSave) {
   int writes = d.save_writes();
   d.press(Key::c);
   EXPECT_FALSE(d.record()["farm"]["crops"].contains(Rules::tile_key(plot.x, plot.y)));
-  EXPECT_NE(hud_of(d).status.find("harvested"), std::string::npos) << hud_of(d).status;
+  EXPECT_NE(hud_of(d).status_text().find("harvested"), std::string::npos) << hud_of(d).status_text();
   EXPECT_TRUE(json::get_bool(d.record()["flags"], "first_harvest"));
   EXPECT_EQ(d.save_writes(), writes + 1);
   EXPECT_GT(json::get_int(d.record()["skills"]["farming"], "xp"), 0);
@@ -321,11 +327,11 @@ TEST(ControllerScenario, HarvestEatAndTheAxeFromAFixtureSave) {
   face(d, Key::up);  // off the plot
   const auto energy = json::get_num(d.record(), "energy");
   d.press(Key::c);
-  EXPECT_EQ(hud_of(d).status, "Ate Pawsnip.");
+  EXPECT_EQ(hud_of(d).status_text(), voiced("Ate Pawsnip."));
   EXPECT_GT(json::get_num(d.record(), "energy"), energy);
   if (c.selected_slot() == 4) {
     d.press(Key::c);
-    EXPECT_EQ(hud_of(d).status, "Ate Pawsnip.");
+    EXPECT_EQ(hud_of(d).status_text(), voiced("Ate Pawsnip."));
   }
   EXPECT_EQ(c.selected_slot(), 0);
   EXPECT_TRUE(c.held_item().empty());
@@ -336,9 +342,9 @@ TEST(ControllerScenario, HarvestEatAndTheAxeFromAFixtureSave) {
   ASSERT_EQ(c.hero()->target_tile(), (TilePos{5, 16}));
   d.press(Key::num_3);
   d.press(Key::c);
-  EXPECT_EQ(hud_of(d).status, "Axe · 1 hits left.");
+  EXPECT_EQ(hud_of(d).status_text(), voiced("Axe · 1 hits left."));
   d.press(Key::c);
-  EXPECT_NE(hud_of(d).status.find("Cleared"), std::string::npos) << hud_of(d).status;
+  EXPECT_NE(hud_of(d).status_text().find("cleared"), std::string::npos) << hud_of(d).status_text();
 }
 
 TEST(ControllerHotbar, HintsCountStartUpsSelectionAndStopAtThree) {
@@ -349,15 +355,15 @@ TEST(ControllerHotbar, HintsCountStartUpsSelectionAndStopAtThree) {
   EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 1);
   d.press(Key::num_2);
   d.press(Key::num_1);
-  EXPECT_EQ(hud_of(d).status, hoe_hint);
+  EXPECT_EQ(hud_of(d).status_text(), voiced(hoe_hint));
   d.press(Key::num_2);
   d.press(Key::num_1);
   EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 3);
   d.press(Key::num_2);
-  const std::string can_line = hud_of(d).status;
+  const std::string can_line = hud_of(d).status_text();
   d.press(Key::num_1);  // a fourth showing is refused: the lane keeps the can's line
   EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 3);
-  EXPECT_EQ(hud_of(d).status, can_line);
+  EXPECT_EQ(hud_of(d).status_text(), can_line);
   EXPECT_EQ(d.controller().selected_slot(), 0);
 }
 
@@ -378,7 +384,7 @@ TEST(ControllerUse, BareHandAndOffTheFarm) {
   d.record()["favourites"][4] = nullptr;
   d.press(Key::num_5);
   d.press(Key::c);
-  EXPECT_EQ(hud_of(d).status, "Select a tool, seed, food, or placeable from the hotbar or BAG.");
+  EXPECT_EQ(hud_of(d).status_text(), voiced("Select a tool, seed, food, or placeable from the hotbar or BAG."));
   EXPECT_EQ(d.controller().save_calls().size(), 1u);  // only the new farm's
 }
 
@@ -390,7 +396,7 @@ TEST(ControllerUse, TheWatchdogFreesAStrokeThatNeverFinishes) {
   ASSERT_TRUE(c.tool_action_in_progress());
   // The body drops its animation without a word.
   c.hero()->body = HeroBody();
-  c.hero()->body.can_occupy = [&](PixelPos p) { return c.world()->map().can_occupy(p); };
+  c.hero()->body.can_occupy = [&](PixelPos p) { return c.world()->world_map().can_occupy(p); };
   d.wait(0.45);
   EXPECT_FALSE(c.tool_action_in_progress());
 }

@@ -10,7 +10,7 @@
 #include "game/frame_clock.hpp"
 #include "game/hotbar.hpp"
 #include "game/hud_feed.hpp"
-#include "game/status_lines.hpp"
+#include "ui/hud.hpp"
 #include "support/game_fixture.hpp"
 
 namespace loamridge {
@@ -122,12 +122,12 @@ TEST(HudFeed, EveryFieldFromTheRecord) {
   EXPECT_EQ(HudFeed::hud_data(r, testing::shipped_content(), -1, "farm")["mine_mode"], false);
 }
 
-TEST(HintCap, ThreeShowingsPerTextThenNone) {
+TEST(HintRepeatGuardInTheController, ThreeShowingsPerTextThenNone) {
   Json flags = Json::object();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(HintCap::claim(flags, "hint a"));
-  EXPECT_FALSE(HintCap::claim(flags, "hint a"));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(HintRepeatGuard::claim(flags, "hint a"));
+  EXPECT_FALSE(HintRepeatGuard::claim(flags, "hint a"));
   EXPECT_EQ(flags["hint_toast_counts"]["hint a"], 3);
-  EXPECT_TRUE(HintCap::claim(flags, "Hint a"));  // case counts apart
+  EXPECT_TRUE(HintRepeatGuard::claim(flags, "Hint a"));  // case counts apart
 }
 
 void expect_color(const Color& c, double r, double g, double b, const char* what) {
