@@ -1,5 +1,6 @@
 #include "sim/economy.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -534,10 +535,13 @@ Json return_tool_upgrade(Json& record) {
     return events;
   }
   const std::string tool = json::get_str(pending, "tool");
-  Json& tiers = json::ensure_obj(record, "tool_tiers");
-  const std::int64_t tier = json::get_int(tiers, tool, 0) + 1;
-  tiers[tool] = tier;
   record["tool_pending"] = nullptr;
+  // A saved pending tool is not trusted: an unknown one comes back as nothing, and no tier
+  // passes the smith's last.
+  if (std::find(SMITH_TOOLS.begin(), SMITH_TOOLS.end(), tool) == SMITH_TOOLS.end()) return events;
+  Json& tiers = json::ensure_obj(record, "tool_tiers");
+  const std::int64_t tier = std::min<std::int64_t>(MAX_TOOL_TIER, json::get_int(tiers, tool, 0) + 1);
+  tiers[tool] = tier;
   events.push_back({{"type", "tool_upgraded"}, {"tool", tool}, {"tier", tier}});
   return events;
 }

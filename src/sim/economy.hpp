@@ -1,6 +1,7 @@
 // Money: what things are worth, the shipping bin, the village vendors and the smith.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ class GameState;
 namespace loamridge::Economy {
 
 inline constexpr std::int64_t INT64_LIMIT = 9223372036854775807LL;
+inline constexpr std::array<std::string_view, 4> SMITH_TOOLS = {"hoe", "can", "axe", "pick"};
+inline constexpr std::int64_t MAX_TOOL_TIER = 3;
 
 // Queries.
 // "jam" for the id "jam"; the item row's category; null without a row.

@@ -12,12 +12,14 @@
 #include "sim/economy.hpp"
 #include "sim/machines.hpp"
 #include "sim/npcs.hpp"
+#include "sim/overnight.hpp"
+#include "sim/game_event.hpp"
 #include "sim/skills.hpp"
 
 namespace loamridge {
 namespace {
 
-// The parts of the night these rules own, in the night's order.
+// The night, as the game runs it.
 struct Morning {
   Json payout;
   Json events = Json::array();
@@ -25,18 +27,11 @@ struct Morning {
 };
 
 Morning sleep(GameState& game) {
+  const Json night = Overnight::sleep(game);
   Morning morning;
-  const std::int64_t bedtime = std::min<std::int64_t>(1560, json::get_int(game.data["run"], "time_min", 1560));
-  morning.payout = Economy::settle_shipping(game);
-  for (const auto& e : Machines::tick_overnight(game.data, bedtime)) morning.events.push_back(e);
-  for (const auto& e : Economy::return_tool_upgrade(game.data)) morning.events.push_back(e);
-  Calendar::advance_day(game.data);
-  for (const auto& e : Npcs::nightly_decay(game.data, game.content)) morning.events.push_back(e);
-  game.data["gifted_today"] = Json::object();
-  game.data["talked_today"] = Json::object();
-  if (Calendar::day_of_week(game.data["day"].get<std::int64_t>()) == "mon") game.data["gifts_this_week"] = Json::object();
-  game.init_run();
-  morning.laid = Animals::overnight_hens(game);
+  morning.payout = night["payout"];
+  morning.events = night["events"];
+  for (const auto& e : GameEvent::of_type(morning.events, "hens_laid")) morning.laid += e["laid"].get<std::int64_t>();
   return morning;
 }
 
@@ -101,7 +96,7 @@ TEST(VillageWeek, ShipBuyJamHenAndABirthdayGift) {
   ASSERT_TRUE(Animals::fill_trough(game).ok());
   ASSERT_TRUE(Animals::pet_hen(game.data, "hen_1_peaches").ok());
   const Morning sunday = sleep(game);
-  EXPECT_EQ(sunday.events, Json::parse(R"([{"type":"machine_ready","tile":"6,8","machine":"jam_pot"}])"));
+  EXPECT_EQ(GameEvent::of_type(sunday.events, "machine_ready"), Json::parse(R"([{"type":"machine_ready","tile":"6,8","machine":"jam_pot"}])"));
 
   // Sunday: jam from the pot, priced from its crop, and a jar for Biscuit, who likes jam.
   ASSERT_TRUE(Machines::collect(game, "6,8").ok());
