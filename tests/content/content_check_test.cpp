@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -648,6 +650,97 @@ void check_seed_payback(const ContentDb& db, ContentFaults& f) {
   }
 }
 
+// Balance that a later edit could undo without noticing: jam between its crop and twice it, a
+// crop to sow in winter, every bundle within reach of one season's sources, and the first tool
+// upgrade's bars for sale to a farmer who never mines.
+void check_balance(const ContentDb& db, ContentFaults& f) {
+  static const std::array<std::string, 4> SEASONS = {"spring", "summer", "fall", "winter"};
+  if (has_section(db, "crops") && has_section(db, "items")) {
+    const Json& formula = json::get_obj(db.item("jam"), "jamFormula");
+    const double mult = json::get_num(formula, "mult");
+    const double add = json::get_num(formula, "add");
+    bool winter = false;
+    for (const auto& crop : rows_of(db, "crops", "crops")) {
+      const auto sell = json::get_int(db.item(row_id(crop)), "sellPrice", 0);
+      const auto jam = static_cast<std::int64_t>(std::floor(static_cast<double>(sell) * mult + add));
+      if (jam < sell || jam > 2 * sell) {
+        f.add("items", "jam", "balance",
+              "a jar of " + row_id(crop) + " jam is worth " + std::to_string(jam) + " against the crop's " + std::to_string(sell));
+      }
+      for (const auto& season : json::get_arr(crop, "seasons")) winter = winter || json::as_text(season) == "winter";
+    }
+    if (!winter) f.add("crops", "crops", "balance", "no crop can be sown in winter");
+  }
+  if (has_section(db, "bundles") && has_section(db, "crops") && has_section(db, "forage") && has_section(db, "fish")) {
+    // where each named source can be had, and how many of a category each season offers
+    std::map<std::string, std::set<std::string>> seasons_of;
+    std::map<std::string, std::map<std::string, int>> per_season;  // category -> season -> sources
+    for (const auto& crop : rows_of(db, "crops", "crops")) {
+      for (const auto& s : json::get_arr(crop, "seasons")) {
+        seasons_of[row_id(crop)].insert(json::as_text(s));
+        ++per_season["crop"][json::as_text(s)];
+      }
+    }
+    for (const auto& fish : rows_of(db, "fish", "fish")) {
+      for (const auto& s : json::get_arr(fish, "seasons")) {
+        seasons_of[row_id(fish)].insert(json::as_text(s));
+        ++per_season["fish"][json::as_text(s)];
+      }
+    }
+    for (const auto& item : rows_of(db, "forage", "items")) {
+      seasons_of[row_id(item)].insert(json::get_str(item, "season"));
+      ++per_season["forage"][json::get_str(item, "season")];
+    }
+    for (const auto& wing : rows_of(db, "bundles", "wings")) {
+      for (const auto& bundle : json::get_arr(wing, "bundles")) {
+        std::set<std::string> common(SEASONS.begin(), SEASONS.end());
+        bool seasonal = false;
+        for (const auto& need : json::get_arr(bundle, "needs")) {
+          const auto it = seasons_of.find(json::get_str(need, "id"));
+          if (it == seasons_of.end()) continue;
+          seasonal = true;
+          std::set<std::string> both;
+          std::set_intersection(common.begin(), common.end(), it->second.begin(), it->second.end(),
+                                std::inserter(both, both.begin()));
+          common = both;
+        }
+        if (!seasonal) continue;
+        if (common.empty()) {
+          f.add("bundles", row_id(bundle), "balance", "its named needs share no season");
+          continue;
+        }
+        for (const auto& need : json::get_arr(bundle, "needs")) {
+          const auto distinct = json::get_int(need, "distinct", 0);
+          const auto category = json::get_str(need, "cat");
+          if (distinct <= 0 || !per_season.count(category)) continue;
+          int most = 0;
+          for (const auto& season : common) most = std::max(most, per_season[category][season]);
+          if (distinct > most) {
+            f.add("bundles", row_id(bundle), "balance",
+                  "wants " + std::to_string(distinct) + " kinds of " + category + " in a season that has " + std::to_string(most));
+          }
+        }
+      }
+    }
+  }
+  if (has_section(db, "shops")) {
+    const Json& tiers = json::get_obj(json::get_obj(db.vendor("anvil"), "toolUpgrades"), "tiers");
+    if (tiers.is_object() && !tiers.empty()) {
+      const auto bar = json::get_str(tiers.begin().value(), "barId");
+      bool year_round = false;
+      for (const auto& vendor : rows_of(db, "shops", "vendors")) {
+        if (json::get_str(vendor, "id") == "market") continue;  // Sundays only
+        for (const auto& row : json::get_arr(vendor, "stock")) {
+          if (json::get_str(row, "item") != bar) continue;
+          const Json& seasons = json::at(row, "seasons");
+          year_round = year_round || !seasons.is_array() || seasons.size() == SEASONS.size();
+        }
+      }
+      if (!year_round) f.add("shops", "anvil", "balance", "no vendor sells " + bar + " all year, so the first tool upgrade needs the mine");
+    }
+  }
+}
+
 // ---- shelter dogs ----------------------------------------------------------------------------
 
 bool valid_dog_name(const std::string& name) {
@@ -837,7 +930,8 @@ const std::vector<ContentCheck>& content_checks() {
       {"safe id", check_ids},           {"fish coverage", check_fish_coverage},
       {"festival numbers", check_festivals}, {"letters", check_letters}, {"named ids", check_named_items},
       {"skills", check_skills},         {"wings", check_wings},           {"mine", check_mine},
-      {"vendors", check_vendors},       {"economy", check_seed_payback},  {"residents", check_residents},
+      {"vendors", check_vendors},       {"economy", check_seed_payback},  {"balance", check_balance},
+      {"residents", check_residents},
       {"renovations", check_renovations},
       {"times", check_times},           {"requests", check_requests},     {"verbs", check_verbs},           {"amounts", check_amounts},
       {"categories", check_categories}, {"item fields", check_item_fields},
@@ -1076,6 +1170,30 @@ const std::vector<BrokenCase>& broken_cases() {
        [](ContentDb& db) { db.data["requests"] = {{"rules", {{"postedOn", "mon"}}}, {"requests", Json::array()}}; },
        "requests.json", "rules"},
       {"VerbMissing", "verbs", [](ContentDb& db) { db.data["verbs"]["verbs"].erase(11); }, "verbs.json", "dig-scent"},
+      {"JamWithAFlatAddition", "balance",
+       [](ContentDb& db) { row_in(items(db), "jam")["jamFormula"] = {{"mult", 2.0}, {"add", 50.0}}; }, "items.json", "jam"},
+      {"NoWinterCrop", "balance",
+       [](ContentDb& db) {
+         for (auto& crop : db.data["crops"]["crops"]) {
+           Json kept = Json::array();
+           for (const auto& s : crop["seasons"]) if (s != "winter") kept.push_back(s);
+           crop["seasons"] = kept;
+         }
+       },
+       "crops.json", "crops"},
+      {"FallBundleWantsFourForage", "balance",
+       [](ContentDb& db) { db.data["bundles"]["wings"][3]["bundles"][1]["needs"][2]["distinct"] = 4; }, "bundles.json",
+       "harvest_supper"},
+      {"CopperBarsOnlyAtTheWinterMarket", "balance",
+       [](ContentDb& db) {
+         for (auto& vendor : db.data["shops"]["vendors"]) {
+           if (vendor["id"] != "anvil") continue;
+           Json kept = Json::array();
+           for (const auto& row : vendor["stock"]) if (row["item"] != "bar_cu") kept.push_back(row);
+           vendor["stock"] = kept;
+         }
+       },
+       "shops.json", "anvil"},
       {"NegativePrice", "amounts", [](ContentDb& db) { row_in(items(db), "quartz")["sellPrice"] = -5; }, "items.json",
        "items[64].sellPrice"},
   };

@@ -222,7 +222,10 @@ TEST_F(ShelterScenario, FromTheGardenLetterToTheFinaleAndADog) {
   round_trip("the finale");
 
   // Renovations in order, then a dog adopted, named, fed and walked.
-  game.data["gold"] = 20000;
+  // enough for every renovation at the shipped prices
+  std::int64_t renovations = 0;
+  for (const auto& row : content->section("renovations")["renovations"]) renovations += json::whole_or(row["cost"], 0);
+  game.data["gold"] = renovations;
   game.data["inventory"] = Json::array({{{"id", "feed"}, {"qty", 3}}});
   std::vector<std::string> bought;
   while (true) {

@@ -242,7 +242,7 @@ def build_bundles():
                  "reward": {"items": [{"id": "feed", "qty": 20}]}},
                 {"id": "harvest_supper", "name": "Harvest Supper",
                  "needs": [{"id": "pumpkin", "qty": 2}, {"id": "cranberry", "qty": 5},
-                           {"cat": "forage", "distinct": 4}],
+                           {"cat": "forage", "distinct": 3}],
                  "reward": {"gold": 500}},
                 {"id": "hearth_fund", "name": "Hearth Fund",
                  "needs": [{"gold": 2500}],
@@ -269,14 +269,17 @@ def build_bundles():
 
 
 def build_renovations():
+    # Priced so that, with the tools and farm upgrades, year one's purchases add up to about
+    # what a good crops-and-machines year earns (tools/content/balance.py): the shelter's
+    # renovations stay a goal into winter.
     return {"renovations": [
-        {"id": "kennels", "name": "Kennel Block", "cost": 3000, "flag": "renov_kennels",
+        {"id": "kennels", "name": "Kennel Block", "cost": 12000, "flag": "renov_kennels",
          "desc": "Warm kennels so shelter dogs can move to the farm"},
-        {"id": "yard", "name": "Play Yard", "cost": 2000, "flag": "renov_yard",
+        {"id": "yard", "name": "Play Yard", "cost": 8000, "flag": "renov_yard",
          "desc": "A fenced yard for daily walks"},
-        {"id": "medical", "name": "Medical Room", "cost": 4000, "flag": "renov_medical",
+        {"id": "medical", "name": "Medical Room", "cost": 25000, "flag": "renov_medical",
          "desc": "A clean room where hurt strays can heal"},
-        {"id": "annex", "name": "Farm Annex", "cost": 6000, "flag": "renov_annex",
+        {"id": "annex", "name": "Farm Annex", "cost": 40000, "flag": "renov_annex",
          "desc": "More room on the farm for every dog still waiting"},
     ]}
 

@@ -34,24 +34,24 @@ SEASONS = ["spring", "summer", "fall", "winter"]
 # id, name, seasons, stageDays, regrow, seed price, sell, xp, energy, yield
 CROPS = [
     # spring
-    ("pawsnip", "Pawsnip", ["spring"], [1, 1, 1, 1], None, 20, 35, 8, 15, (1, 0.0, 0)),
-    ("turnip", "Turnip", ["spring"], [1, 2, 2], None, 25, 50, 9, 15, (1, 0.0, 0)),
+    ("pawsnip", "Pawsnip", ["spring"], [1, 1, 1, 1], None, 20, 45, 8, 15, (1, 0.0, 0)),
+    ("turnip", "Turnip", ["spring"], [1, 2, 2], None, 25, 60, 9, 15, (1, 0.0, 0)),
     ("radish", "Radish", ["spring"], [2, 2, 2], None, 40, 80, 12, 18, (1, 0.0, 0)),
-    ("pea_pod", "Pea Pod", ["spring"], [2, 2, 2, 3], 3, 60, 30, 7, 10, (1, 0.1, 1)),
+    ("pea_pod", "Pea Pod", ["spring"], [2, 2, 2, 3], 3, 60, 35, 7, 10, (1, 0.1, 1)),
     ("strawberry", "Strawberry", ["spring"], [2, 2, 3, 3], 4, 100, 60, 10, 20, (1, 0.2, 1)),
     ("potato", "Potato", ["spring"], [1, 2, 2, 1], None, 50, 85, 12, 20, (1, 0.25, 1)),
     # summer
-    ("tomato", "Tomato", ["summer"], [2, 2, 2, 3], 4, 50, 45, 8, 15, (1, 0.05, 1)),
-    ("corn", "Corn", ["summer", "fall"], [2, 3, 3, 3], 4, 150, 50, 9, 18, (1, 0.0, 0)),
+    ("tomato", "Tomato", ["summer"], [2, 2, 2, 3], 4, 50, 60, 8, 15, (1, 0.05, 1)),
+    ("corn", "Corn", ["summer", "fall"], [2, 3, 3, 3], 4, 100, 60, 9, 18, (1, 0.0, 0)),
     ("blueberry", "Blueberry", ["summer"], [2, 3, 3, 3], 4, 80, 25, 5, 8, (3, 0.2, 1)),
     ("melon", "Melon", ["summer"], [3, 3, 3, 3], None, 80, 250, 25, 40, (1, 0.0, 0)),
     ("pepper", "Hot Pepper", ["summer"], [1, 2, 2, 2], 3, 40, 35, 6, 8, (1, 0.1, 1)),
     # fall
     ("pumpkin", "Pumpkin", ["fall"], [2, 3, 3, 3, 2], None, 100, 320, 30, 45, (1, 0.0, 0)),
-    ("carrot", "Carrot", ["fall"], [1, 2, 2], None, 30, 60, 9, 15, (1, 0.1, 1)),
+    ("carrot", "Carrot", ["fall", "winter"], [1, 2, 2], None, 30, 80, 9, 15, (1, 0.1, 1)),
     ("cranberry", "Cranberry", ["fall"], [2, 2, 3, 3], 5, 240, 70, 8, 10, (2, 0.1, 1)),
-    ("eggplant", "Eggplant", ["fall"], [2, 2, 2, 2], 5, 40, 55, 8, 15, (1, 0.0, 0)),
-    ("beet", "Beet", ["fall"], [2, 2, 2], None, 40, 90, 12, 18, (1, 0.0, 0)),
+    ("eggplant", "Eggplant", ["fall"], [2, 2, 2, 2], 5, 40, 75, 8, 15, (1, 0.0, 0)),
+    ("beet", "Beet", ["fall", "winter"], [2, 2, 2], None, 40, 130, 12, 18, (1, 0.0, 0)),
 ]
 
 # ---------------------------------------------------------------------------
@@ -125,8 +125,8 @@ MINERALS = [
     ("amethyst", "Amethyst", 100, "liked"),
     ("jade", "Jade", 120, "liked"),
     ("obsidian", "Obsidian", 130, "neutral"),
-    ("fire_opal", "Fire Opal", 300, "liked"),
-    ("moon_pearl", "Moon Pearl", 400, "liked"),
+    ("fire_opal", "Fire Opal", 160, "liked"),
+    ("moon_pearl", "Moon Pearl", 200, "liked"),
 ]
 
 # ---------------------------------------------------------------------------
@@ -147,8 +147,8 @@ OTHER_ITEMS = [
     ("ore_au", "Gold Ore", "ore", 25, {}),
     ("bar_cu", "Copper Bar", "bar", 60, {}),
     ("bar_fe", "Iron Bar", "bar", 120, {}),
-    ("bar_au", "Gold Bar", "bar", 250, {}),
-    ("moonstone", "Moonstone", "gem", 400, {"giftDefault": "liked"}),
+    ("bar_au", "Gold Bar", "bar", 150, {}),
+    ("moonstone", "Moonstone", "gem", 200, {"giftDefault": "liked"}),
     ("geode", "Geode", "geode", 50, {}),
     # things to place or run
     ("scarecrow", "Scarecrow", "placeable", 30, {}),
@@ -158,9 +158,9 @@ OTHER_ITEMS = [
     ("jam_pot", "Jam Pot", "machine", 50, {}),
     ("furnace", "Furnace", "machine", 60, {}),
     # goods
-    ("jam", "Jam", "jam", 0, {"dynamicPrice": "jam", "jamFormula": {"mult": 2.0, "add": 50.0},
+    ("jam", "Jam", "jam", 0, {"dynamicPrice": "jam", "jamFormula": {"mult": 1.5, "add": 0.0},
                               "energy": 30, "giftDefault": "liked"}),
-    ("biscuitsnack", "Biscuit Snack", "food", 40, {"energy": 60, "giftDefault": "liked"}),
+    ("biscuitsnack", "Biscuit Snack", "food", 40, {"energy": 25, "giftDefault": "liked"}),
     ("egg", "Egg", "animal", 50, {"energy": 20}),
     ("feed", "Hen Feed", "feed", 5, {}),
     ("goldenbone", "Golden Bone", "treasure", 750, {"giftDefault": "loved"}),
@@ -341,6 +341,8 @@ def build_shops():
                 {"item": "ore_cu", "price": 25},
                 {"item": "ore_fe", "price": 60},
                 {"item": "ore_au", "price": 150},
+                # so a farmer who never mines can still have the first tool upgrades
+                {"item": "bar_cu", "price": 150},
             ],
             "buysCategories": ["ore", "bar", "mineral", "gem", "geode", "material"],
             "toolUpgrades": {
