@@ -11,6 +11,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   python3
   python3-numpy lame
+  python3-pil
 )
 
 missing=()
