@@ -279,6 +279,8 @@ def torch():
 def lantern_string():
     im = new(96, 32)
     p = Pen(im)
+    p.rect(1, 4, 3, 27, C("brown", 2))
+    p.rect(92, 4, 3, 27, C("brown", 2))
     for x in range(0, 96):
         y = 8 + int(4 * (1 - ((x % 48) - 24) ** 2 / 576))
         p.dot(x, y, C("grey", 1))
@@ -1075,6 +1077,7 @@ WALLS = {
 }
 
 MULLION = C("grey", 5)
+THRESHOLD = C("grey", 1)  # the stone step under every door: tests find the door by it
 
 
 def window(p, x, y, glass, w=14, h=14):
@@ -1103,7 +1106,7 @@ def door(p, x, y, w, h, colour):
     p.rect(x, y, w, h, colour)
     p.vline(x + w // 2, y + 2, h - 2, step(colour, -1))
     p.dot(x + w - 4, y + h // 2, C("yellow", 2))
-    p.rect(x - 3, y + h - 2, w + 6, 2, C("grey", 2))
+    p.rect(x - 3, y + h - 2, w + 6, 2, THRESHOLD)
 
 
 def facade(asset, prm, w, h):
@@ -1182,7 +1185,7 @@ def facade(asset, prm, w, h):
         placed += 1
     if asset == "shelter_derelict":
         pass
-    finish(im, skip=(MULLION,) + tuple(glass or ()))
+    finish(im, skip=(MULLION, THRESHOLD) + tuple(glass or ()))
     return im
 
 
@@ -1226,7 +1229,7 @@ def farm_building(prm, w, h):
             window(p, tx * 32 + 9, 3 * 32 + 8, glass)
         p.rect(4 * 32, 4 * 32 + 4, 32, 6, C("yellow", 2))  # a hay shelf
     door(p, door_col * 32 + 8, h - 26, 16, 24, C("brown", 3))
-    finish(im, skip=(MULLION,) + tuple(glass))
+    finish(im, skip=(MULLION, THRESHOLD) + tuple(glass))
     # bodies walk over the "." cells: nothing is drawn there
     px = im.load()
     for ty, row in enumerate(mask):
@@ -1252,6 +1255,19 @@ FIXED = {
 
 
 def paint(entry):
+    im = _paint(entry)
+    prm = entry["params"]
+    if im is not None and entry["class"] == "prop" and not prm.get("flat") and "trunk_tile" not in prm:
+        # a standing prop stands on its foot tile: nothing floats above the bottom edge
+        box = im.getbbox()
+        if box and box[3] < im.size[1]:
+            moved = new(*im.size)
+            moved.alpha_composite(im, (0, im.size[1] - box[3]))
+            im = moved
+    return im
+
+
+def _paint(entry):
     cls, prm = entry["class"], entry["params"]
     w, h = entry["w"], entry["h"]
     if cls == "facade":
