@@ -24,7 +24,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
-from PIL import Image  # noqa: E402
+try:
+    from PIL import Image  # noqa: E402,F401
+except ImportError:  # a python without the Debian packages on its path
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    sys.exit("generate.py needs Pillow (the python3-pil package)")
 
 import chars  # noqa: E402
 import ground  # noqa: E402
@@ -133,18 +138,20 @@ def generate_art(entries, out_root, manifest, with_sheets=True):
 
 
 def generate_sound(out_root, manifest):
+    """Runs tools/art/sound.py (its own manifest beside the sounds) and records its files here."""
     if not os.path.exists(os.path.join(HERE, "sound.py")):
         return
-    import sound  # written beside this file; may record its own entries
+    import sound
 
-    result = sound.generate(os.path.join(out_root, "assets", "audio"))
-    recorded = result if isinstance(result, dict) else {}
     audio_dir = os.path.join(out_root, "assets", "audio")
-    for name in sorted(os.listdir(audio_dir)) if os.path.isdir(audio_dir) else []:
-        path = "assets/audio/" + name
+    entries = sound.generate(audio_dir)
+    with open(os.path.join(audio_dir, "manifest.json"), "w") as f:
+        f.write(sound.manifest_text(entries))
+    for name, entry in sorted(entries.items()):
         with open(os.path.join(audio_dir, name), "rb") as f:
             data = f.read()
-        manifest.record(path, recorded.get(name, recorded.get(path, byte_hash(data))), data)
+        content = entry.get("samples") if isinstance(entry, dict) else None
+        manifest.record("assets/audio/" + name, content or byte_hash(data), data)
 
 
 def run(out_root, artlist, only):
