@@ -72,21 +72,23 @@ def scene(modifier, band, orientation, w, h, features, light):
     im = new(w, h)
     p = Pen(im)
     r = rng("scene.%s.%s.%s" % (modifier, band, orientation))
-    # the floor of the scene, ragged at its edges so it sits into the cave floor
-    p.rect(4, 4, w - 8, h - 8, ramp[1])
-    for _ in range(30):
-        x, y = r.randint(0, w - 8), r.randint(0, h - 8)
-        p.rect(x, y, 8, 6, ramp[2])
-    # the wall it leans on, by orientation
-    if orientation == "north":
-        p.rect(0, 0, w, 16, ramp[0])
-        p.hline(0, 16, w, ramp[3])
-    elif orientation == "east":
-        p.rect(w - 16, 0, 16, h, ramp[0])
-        p.vline(w - 17, 0, h, ramp[3])
-    else:
-        p.rect(0, 0, 16, h, ramp[0])
-        p.vline(16, 0, h, ramp[3])
+    # a patch of disturbed floor, ragged so it sits into the cave floor around it
+    for _ in range(9):
+        rx, ry = r.randint(w // 5, w // 3), r.randint(h // 5, h // 3)
+        cx, cy = r.randint(rx, w - rx), r.randint(ry, h - ry)
+        p.oval(cx - rx, cy - ry, 2 * rx, 2 * ry, ramp[1])
+    for _ in range(24):
+        x, y = r.randint(6, w - 12), r.randint(6, h - 10)
+        if p.get(x, y)[3]:
+            p.rect(x, y, r.choice([4, 6]), 3, ramp[2])
+            p.hline(x, y, 3, ramp[3])
+    # the side it opens from: a darker lip along that edge
+    lip = {"north": (0, 0, w, 6), "east": (w - 6, 0, 6, h), "west": (0, 0, 6, h)}.get(orientation)
+    if lip:
+        for y in range(lip[1], lip[1] + lip[3]):
+            for x in range(lip[0], lip[0] + lip[2]):
+                if p.get(x, y)[3]:
+                    p.dot(x, y, ramp[0])
     for name, box in features.items():
         fx, fy, fw, fh = (v * 32 for v in box)
         if orientation == "east":
@@ -102,7 +104,8 @@ def scene(modifier, band, orientation, w, h, features, light):
         elif modifier == "collapse":
             for _ in range(10):
                 p.oval(fx + r.randint(0, fw - 10), fy + r.randint(0, fh - 8), 10, 8, ramp[r.randint(2, 4)])
-            p.rect(fx + fw // 2 - 3, fy, 6, fh, BAND_LIGHT[band])
+            for y in range(fy, fy + fh, 3):  # a shaft of falling dust
+                p.rect(fx + fw // 2 - 2 + (y // 3) % 3, y, 2, 2, BAND_LIGHT[band])
         else:  # glowworms
             for _ in range(16):
                 p.rect(fx + r.randint(0, fw - 2), fy + r.randint(0, fh - 2), 2, 2, C("teal", 3))

@@ -33,7 +33,7 @@ def flow(items, title):
     placed, x, y, row_h = [], 8, 28, 0
     for label, im in items:
         w, h = im.size[0] * SCALE, im.size[1] * SCALE
-        cell_w = max(w, min(len(label), 28) * 6) + 10
+        cell_w = max(w, min(len(label), 44) * 6) + 10
         if x + cell_w > SHEET_W and x > 8:
             x, y = 8, y + row_h + 4
             row_h = 0
@@ -46,7 +46,7 @@ def flow(items, title):
     for x, y, label, im in placed:
         big = im.resize((im.size[0] * SCALE, im.size[1] * SCALE), Image.NEAREST)
         sheet.alpha_composite(big, (x, y))
-        d.text((x, y + big.size[1] + 1), label[:28], fill=LABEL, font=font)
+        d.text((x, y + big.size[1] + 1), label[:44], fill=LABEL, font=font)
     return sheet
 
 
