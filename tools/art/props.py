@@ -1215,19 +1215,34 @@ def farm_building(prm, w, h):
                     p.rect(x, y, 32, 32, C("grey", 3))
                     p.rect(x, y, 32, 4, C("grey", 4))
             else:
-                if ty < 3:
-                    p.rect(x, y, 32, 32, roof if ty > 0 else roof_dark)
-                    for yy in range(y + 4, y + 32, 6):
+                if ty < 3 and 1 <= tx <= 4:
+                    # a gabled roof of red shingles, its ridge at the top
+                    p.rect(x, y, 32, 32, roof)
+                    for yy in range(y + (4 if ty == 0 else 0), y + 32, 5):
+                        off = (yy // 5) % 2 * 4
                         p.hline(x, yy, 32, roof_dark)
-                else:
-                    p.rect(x, y, 32, 32, wall)
+                        for xx in range(x + off, x + 32, 8):
+                            p.vline(xx, yy, 5, roof_dark)
+                    if ty == 0:
+                        p.rect(x, y, 32, 4, C("red", 1))
+                elif ty < 3 or tx in (0, 5):
+                    # the run and the nest annex: low wooden boxes with a plank lid
+                    p.rect(x, y, 32, 32, C("brown", 3))
+                    p.rect(x, y, 32, 6, C("brown", 4))
                     for xx in range(x + 4, x + 32, 8):
-                        p.vline(xx, y, 32, C("red", 1))
+                        p.vline(xx, y + 6, 26, C("brown", 2))
+                else:
+                    p.rect(x, y, 32, 32, C("tan", 3))
+                    for xx in range(x + 4, x + 32, 8):
+                        p.vline(xx, y, 32, C("tan", 2))
+                    if ty == 3:
+                        p.rect(x, y, 32, 3, C("grey", 5))  # white trim under the eaves
     if building == "coop":
         # windows in the wall rows
         for tx in (1, 4):
             window(p, tx * 32 + 9, 3 * 32 + 8, glass)
-        p.rect(4 * 32, 4 * 32 + 4, 32, 6, C("yellow", 2))  # a hay shelf
+        p.rect(5 * 32 + 4, 4 * 32 + 10, 24, 8, C("yellow", 2))  # hay in the annex
+        p.line(2, 5 * 32 - 2, 30, 4 * 32 + 8, C("brown", 2), width=3)  # the hens' ramp
     door(p, door_col * 32 + 8, h - 26, 16, 24, C("brown", 3))
     finish(im, skip=(MULLION, THRESHOLD) + tuple(glass))
     # bodies walk over the "." cells: nothing is drawn there
