@@ -128,26 +128,34 @@ TEST(HeroArtScenario, PippoWalksEightWaysAndUsesHisToolsOverTheShippedArt) {
   ASSERT_NE(renderer, nullptr);
   {
     SdlCanvas canvas(renderer, (ROOT / "assets/title/baloo2.woff2").string());
-    canvas.begin_frame(Color::black());
-    tree.draw(canvas);
-    const Image shot = canvas.read_pixels();
+    auto shoot = [&] {
+      canvas.begin_frame(Color::black());
+      tree.draw(canvas);
+      return canvas.read_pixels();
+    };
+    hero->hide();
+    const Image without = shoot();
+    hero->show();
+    const Image shot = shoot();
     // LOAMRIDGE_SCENARIO_SHOT=FILE keeps the picture for a look.
     testing::TempDir dir;
     const char* keep = std::getenv("LOAMRIDGE_SCENARIO_SHOT");
     EXPECT_TRUE(save_png(shot, keep ? std::filesystem::path(keep) : dir.path() / "shot.png"));
-    // The dog's golden coat around his feet.
+    // The dog is what changes round his feet when he is drawn: a body's worth of pixels, most
+    // of them his warm coat (lamps and dusk may tint it, so hues rather than exact colours).
     const int fx = static_cast<int>(hero->position().x), fy = static_cast<int>(hero->position().y);
-    int coat = 0;
+    int changed = 0, warm = 0;
     for (int y = fy - 24; y < fy + 8; ++y) {
       for (int x = fx - 16; x < fx + 16; ++x) {
         if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
-        const Color c = shot.pixel(x, y);
-        const int r = static_cast<int>(c.r * 255 + 0.5), g = static_cast<int>(c.g * 255 + 0.5),
-                  b = static_cast<int>(c.b * 255 + 0.5);
-        coat += (r == 0xe6 && g == 0xb8 && b == 0x74) || (r == 0xc8 && g == 0x8e && b == 0x50);
+        const Color a = shot.pixel(x, y), b = without.pixel(x, y);
+        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+        ++changed;
+        warm += a.r > a.g && a.g > a.b;
       }
     }
-    EXPECT_GT(coat, 40) << "no dog on the screenshot";
+    EXPECT_GT(changed, 150) << "no dog on the screenshot";
+    EXPECT_GT(warm, changed / 2) << "the dog on the screenshot is not his golden coat";
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
