@@ -93,5 +93,25 @@ TEST(ArtNames, TablesAnswerTheirQueries) {
   EXPECT_EQ(pup_index_of("pup"), 0);
 }
 
+TEST(ArtNames, TheMascotStaysInsideTheTitleCropFromFourThreeToTwentyOneNine) {
+  const double pw = TITLE_HERO_SIZE.w, ph = TITLE_HERO_SIZE.h;
+  for (const double aspect : {4.0 / 3.0, 16.0 / 10.0, 16.0 / 9.0, 21.0 / 9.0}) {
+    // The cover crop: full width and a centred band, or full height and a centred column.
+    double cx = 0, cy = 0, cw = pw, ch = ph;
+    if (aspect > pw / ph) {
+      ch = pw / aspect;
+      cy = (ph - ch) / 2;
+    } else {
+      cw = ph * aspect;
+      cx = (pw - cw) / 2;
+    }
+    const PixelBox m = TITLE_MASCOT_REGION;
+    EXPECT_GE(m.x, cx) << aspect;
+    EXPECT_GE(m.y, cy) << aspect;
+    EXPECT_LE(m.x + m.w, cx + cw) << aspect;
+    EXPECT_LE(m.y + m.h, cy + ch) << aspect;
+  }
+}
+
 }  // namespace
 }  // namespace loamridge
