@@ -322,6 +322,22 @@ def transition(base, top, mask, interior, grass_water):
                 marks.append((x, y, RIM[terrain]))
     for x, y, c in marks:
         po[x, y] = c
+    if "water" in (base, top) and "wall" not in (base, top):
+        # a bank of wet earth along the shore, two pixels deep on the land side
+        water_is_top = top == "water"
+        land = base if water_is_top else top
+        bank = [(x, y) for y in range(S) for x in range(S)
+                if own[y][x] != water_is_top and touches(x, y, water_is_top)]
+        second = set()
+        for x, y in bank:
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                nx, ny = x + dx, y + dy
+                if 0 <= nx < S and 0 <= ny < S and own[ny][nx] != water_is_top and (nx, ny) not in bank:
+                    second.add((nx, ny))
+        for x, y in bank:
+            po[x, y] = C("brown", 2) if land != "stone" else CLIFF_RAMP[1]
+        for x, y in second:
+            po[x, y] = C("brown", 3) if land != "stone" else CLIFF_RAMP[2]
     return im
 
 
