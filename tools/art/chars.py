@@ -85,8 +85,8 @@ def tool_side(p, kind, f, mx, my):
         p.rect(mx - 1, my - 2 + tilt // 2, 4, 4, C("teal", 2))
         p.rect(mx - 1, my - 2 + tilt // 2, 4, 1, C("teal", 3))
         p.line(mx + 3, my - 1 + tilt, mx + 5, my + tilt, C("teal", 1))
-        for i in range(f):
-            p.dot(mx + 4 + i, my + 3 + tilt + 2 * i, C("blue", 4))
+        for i in range(f + 1):  # the stream, longer as the can tips
+            p.rect(mx + 4 + i, my + 1 + tilt + 3 * i, 2, 2, C("blue", 3))
 
 
 def dog_front(p, frame, tool=None, tool_frame=0):
@@ -129,8 +129,8 @@ def dog_front(p, frame, tool=None, tool_frame=0):
             p.rect(19, hy + 10 + tilt // 2, 5, 5, C("teal", 2))
             p.rect(19, hy + 10 + tilt // 2, 5, 1, C("teal", 3))
             p.line(24, hy + 11 + tilt, 26, hy + 12 + tilt, C("teal", 1))
-            for i in range(tool_frame):
-                p.dot(26, hy + 15 + tilt + 2 * i, C("blue", 4))
+            for i in range(tool_frame + 1):
+                p.rect(26, hy + 12 + tilt + 2 * i, 2, 2, C("blue", 3))
 
 
 def dog_back(p, frame, tool=None, tool_frame=0):
@@ -160,8 +160,8 @@ def dog_back(p, frame, tool=None, tool_frame=0):
             p.rect(24, ys[1], 4, 3, metal)
         else:
             p.rect(22, hy + 2 + tool_frame, 5, 4, C("teal", 2))
-            for i in range(tool_frame):
-                p.dot(27, hy + 5 + 2 * i, C("blue", 4))
+            for i in range(tool_frame + 1):
+                p.rect(27, hy + 5 + 3 * i, 2, 2, C("blue", 3))
 
 
 def hero(facing, kind, frame):
