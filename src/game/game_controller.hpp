@@ -15,6 +15,7 @@
 #include "game/tile_prompt.hpp"
 #include "platform/camera.hpp"
 #include "platform/node.hpp"
+#include "platform/task.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "ui/audio_manager.hpp"
@@ -139,14 +140,12 @@ class GameController : public Node {
   TilePrompt::Context _prompt_context() const;
 
   // Hooks of the parts other controller issues build: empty until then.
-  void _interact() {}
+  void _interact();
   void _advance_dialogue() {}
   void _start_day1_intro() {}
   void _requeue_owed_day1_followup() {}
   void _check_heart_event() {}
   void _continue_day1_story_after_water() {}
-  void _sleep(const std::string& /*reason*/) {}
-  void _try_warp() {}
   void _spawn_npcs() {}
   void _update_npcs_for_time() {}
   void _update_prompt() {}
@@ -156,6 +155,16 @@ class GameController : public Node {
   void _mine_use(TilePos /*tile*/) {}
   void _fish_at(const std::string& /*water*/) {}
   void _enter_quarry_at_start() {}
+
+  // Warps and sleep.
+  void _try_warp();
+  void _confirm_sleep();
+  std::string _sleep_prompt() const;
+  // "" for the bed, else "2am", "energy" or "faint"; dropped while a night is under way.
+  void _sleep(const std::string& collapse);
+  Json _perform_overnight(const std::string& collapse);
+  bool sleep_pending() const { return _pending_sleep; }
+  bool sleep_transition() const { return _sleep_transition; }
 
   static constexpr double TOOL_LOCK_WATCHDOG = 0.4;
 
@@ -216,6 +225,9 @@ class GameController : public Node {
   double _warp_cooldown = 0.0;
   std::vector<Json> _dialogue_sequence;
   bool _sleep_transition = false;
+  bool _pending_sleep = false;
+  Task _sleep_task;
+  Task _sleep_sequence(std::string collapse);
   std::function<void()> _pending_tool_action;
   bool _tool_action_in_progress = false;
   double _tool_lock_seconds = 0.0;

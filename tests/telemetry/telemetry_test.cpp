@@ -272,7 +272,8 @@ TEST(Telemetry, MarkerFollowsTheForeground) {
     EXPECT_EQ(rig.storage->has("session.open"), s.present) << static_cast<int>(s.what);
   }
   rig.tree->notify(AppNotification::focus_in);
-  rig.tree.reset();  // leaving the tree is a clean exit
+  // Leaving the tree is a clean exit; the node (and the storage it owns) outlives the check.
+  auto detached = rig.tree->root().remove_child(rig.telemetry);
   EXPECT_FALSE(rig.storage->has("session.open"));
 }
 

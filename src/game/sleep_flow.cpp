@@ -1,0 +1,208 @@
+#include "game/sleep_flow.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "game/game_controller.hpp"
+#include "platform/canvas.hpp"
+#include "platform/input.hpp"
+#include "platform/system.hpp"
+#include "platform/task.hpp"
+#include "platform/tween.hpp"
+#include "record/text_format.hpp"
+#include "sim/dialogue.hpp"
+#include "sim/overnight.hpp"
+#include "sim/rules.hpp"
+#include "ui/audio_manager.hpp"
+#include "ui/feel.hpp"
+#include "world/world.hpp"
+
+namespace loamridge {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> TIER_NAMES = {"Basic", "Copper", "Gold", "Moonsteel"};
+constexpr double ZZZ_BOX_W = 112;
+constexpr double ZZZ_BOX_H = 48;
+constexpr int ZZZ_FONT_SIZE = 24;
+constexpr Color ZZZ_COLOR{0xf6 / 255.0f, 0xec / 255.0f, 0xd4 / 255.0f, 1.0f};
+
+std::string plural(std::int64_t n) { return n == 1 ? "" : "s"; }
+
+std::string underscores_as_blanks(std::string text) {
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return text;
+}
+
+}  // namespace
+
+namespace SleepFlow {
+
+std::string sentence_case(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
+}
+
+std::string banner_prefix(const Json& morning) {
+  for (const Json& e : json::get_arr(morning, "events")) {
+    if (json::get_str(e, "type") != "collapse_penalty") continue;
+    const std::string reason = json::get_str(e, "reason");
+    if (reason == "2am") return "system_collapse_clock";
+    if (reason == "energy") return "system_collapse_energy";
+    if (reason == "faint") return "system_collapse_faint";
+    return "system_morning";
+  }
+  return "system_morning";
+}
+
+std::string morning_status(const Json& morning, const std::string& banner) {
+  const std::string first = sentence_case(banner.empty() ? "Woofmornin." : banner);
+  std::string details = printf_text("%s %d · shipping +%dg", capitalize_words(json::get_str(morning, "season")).c_str(),
+                                    static_cast<int>(json::get_int(morning, "day")),
+                                    static_cast<int>(json::get_int(json::get_obj(morning, "payout"), "total")));
+  auto add = [&details](const std::string& part) { details += " " + part; };
+  int died = 0;
+  std::int64_t eggs = 0;
+  std::vector<std::string> tools;
+  for (const Json& e : json::get_arr(morning, "events")) {
+    const std::string type = json::get_str(e, "type");
+    if (type == "collapse_penalty") {
+      if (const std::int64_t lost = json::get_int(e, "gold_lost"); lost > 0)
+        add(printf_text("Late-night rescue cost %dg.", static_cast<int>(lost)));
+    } else if (type == "crow") {
+      add("A crow took a crop.");
+    } else if (type == "pup_help") {
+      const std::string helper = json::get_str(e, "helper");
+      if (helper == "garden") {
+        const std::int64_t n = json::get_int(e, "watered");
+        add(printf_text("Garden pup watered %d missed crop%s.", static_cast<int>(n), plural(n).c_str()));
+      } else if (helper == "creek") {
+        add(printf_text("Creek pup filled the can (%d).", static_cast<int>(json::get_int(e, "charges"))));
+      } else if (helper == "quarry") {
+        add("Quarry pup found copper ore.");
+      } else if (helper == "hearth") {
+        add(printf_text("Hearth pup restored %d energy.", static_cast<int>(json::get_int(e, "energy"))));
+      }
+    } else if (type == "crop_died") {
+      ++died;
+    } else if (type == "tool_upgraded") {
+      const std::size_t tier = static_cast<std::size_t>(std::clamp<std::int64_t>(json::get_int(e, "tier"), 0, 3));
+      tools.push_back(std::string(TIER_NAMES[tier]) + " " + underscores_as_blanks(json::get_str(e, "tool")));
+    } else if (type == "hens_laid") {
+      eggs += json::get_int(e, "laid");
+    }
+  }
+  if (died > 0) add(printf_text("The season took %d field crop%s.", died, plural(died).c_str()));
+  for (const std::string& tool : tools) add(tool + " is back from Anvil.");
+  if (eggs > 0) add(printf_text("Coop report: %d egg%s in the nest.", static_cast<int>(eggs), plural(eggs).c_str()));
+  return first + "\n" + details;
+}
+
+}  // namespace SleepFlow
+
+SleepCurtain::SleepCurtain() : Node("SleepFade") {}
+
+void SleepCurtain::input(InputEvent& event) {
+  if (event.type != InputEventType::key) event.set_handled();
+}
+
+void SleepCurtain::draw(Canvas& canvas) {
+  const Vec2 size = tree() ? tree()->viewport_size() : canvas.size();
+  Color night = Feel::SLEEP_NIGHT_COLOR;
+  night.a = static_cast<float>(_opacity);
+  canvas.draw_rect(Rect2({0, 0}, size), night);
+  TextStyle style;
+  style.size = ZZZ_FONT_SIZE;
+  style.color = ZZZ_COLOR;
+  style.color.a = static_cast<float>(_opacity);
+  style.align = HAlign::center;
+  style.width = ZZZ_BOX_W;
+  const FontMetrics m = canvas.font_metrics(style.font, style.size);
+  const Vec2 box{(size.x - ZZZ_BOX_W) / 2.0, (size.y - ZZZ_BOX_H) / 2.0};
+  const double baseline = box.y + (ZZZ_BOX_H + m.ascent - m.descent) / 2.0;
+  canvas.draw_text({box.x, baseline}, Feel::SLEEP_ZZZ_TEXT, style);
+}
+
+void GameController::_confirm_sleep() {
+  if (!_pending_sleep) {
+    _pending_sleep = true;
+    _set_status(_sleep_prompt());
+    return;
+  }
+  _sleep("");
+}
+
+std::string GameController::_sleep_prompt() const {
+  std::string question = Dialogue::system_line(*_game, "system_sleep");
+  if (question.empty()) question = "Sleep to save and start tomorrow?";
+  return SleepFlow::sentence_case(question) + " " +
+         _platform_copy("tap TALK again to confirm.", "press x again to confirm.");
+}
+
+void GameController::_sleep(const std::string& collapse) {
+  if (_sleep_transition || !_game) return;
+  _sleep_transition = true;
+  _pending_sleep = false;
+  if (_hero) _hero->body.input_locked = true;
+  _sleep_task = _sleep_sequence(collapse);
+}
+
+Task GameController::_sleep_sequence(std::string collapse) {
+  NodeTree& t = *tree();
+  Node* parent = _interface ? static_cast<Node*>(_interface) : static_cast<Node*>(this);
+  auto* curtain = parent->add_child(std::make_unique<SleepCurtain>());
+  curtain->set_z_index(1 << 20);  // above every screen
+  const bool reduced = json::truthy(Rules::lookup(_game->data, {"settings", "reduced_motion"}));
+  const double fade = Feel::SLEEP_FADE_MS / 1000.0;
+  if (reduced) {
+    curtain->set_opacity(1.0);
+    co_await next_frame(t);
+  } else {
+    auto in = t.create_tween(curtain);
+    in->tween_value<double>([curtain](double v) { curtain->set_opacity(v); }, 0.0, 1.0, fade);
+    co_await until_finished(in);
+  }
+  co_await wait_seconds(t, Feel::SLEEP_HOLD_MS / 1000.0, this);
+  _perform_overnight(collapse);
+  if (reduced) {
+    curtain->set_opacity(0.0);
+    co_await next_frame(t);
+  } else {
+    auto out = t.create_tween(curtain);
+    out->tween_value<double>([curtain](double v) { curtain->set_opacity(v); }, 1.0, 0.0, fade);
+    co_await until_finished(out);
+  }
+  curtain->queue_free();
+  _sleep_transition = false;
+  if (_hero) _hero->body.input_locked = false;
+  _show_mobile_controls_if_enabled();
+}
+
+Json GameController::_perform_overnight(const std::string& collapse) {
+  // 1-3. The night itself, and the audit's view of it.
+  _clock_accumulator = 0.0;
+  const Json morning = Overnight::sleep(*_game, collapse);
+  const Json& events = json::get_arr(morning, "events");
+  _record_agent_economy_events(events, "overnight");
+  if (const std::int64_t total = json::get_int(json::get_obj(morning, "payout"), "total"); total != 0)
+    _record_agent_economy_events(Json::array({Json{{"type", "shipping_payout"}, {"gold", total}}}), "overnight");
+  // 4. Tomorrow's festival eve.
+  Dialogue::refresh_eve_flags(_game->data, *_content);
+  // 5-10. Awake in the farmhouse at the bed.
+  if (_world && _hero) {
+    _world->load_map("farmhouse");
+    _hero->set_spawn(_world->anchor_position("bed"));
+    _update_camera_limits();
+    _store_position();
+    _world->refresh_state();
+  }
+  _spawn_npcs();
+  // 11-13.
+  _set_status(SleepFlow::morning_status(morning, Dialogue::system_line(*_game, SleepFlow::banner_prefix(morning))));
+  if (_audio) _audio->play_sfx("woof");
+  _after_state_change("sleep");
+  return morning;
+}
+
+}  // namespace loamridge
