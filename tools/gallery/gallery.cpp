@@ -16,6 +16,7 @@
 #include "record/game_state.hpp"
 #include "ui/bag_menu.hpp"
 #include "ui/feel.hpp"
+#include "ui/mobile_controls.hpp"
 #include "ui/hud.hpp"
 #include "ui/selection_menu.hpp"
 #include "ui/title_screen.hpp"
@@ -125,6 +126,26 @@ std::vector<State> states() {
                  title->tree()->dispatch_input(down);
                  auto enter = InputEvent::key_event(Key::enter, true);
                  title->tree()->dispatch_input(enter);
+               }});
+  s.push_back({"touch_stick_guide", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* hud = base_hud(root, o);
+                 auto* layer = root.find_child("Interface");
+                 auto* touch = layer->make_child<MobileControls>();
+                 touch->set_hotbar(Json::array({{{"id", "tool_hoe"}, {"qty", 1}}, {{"id", "tool_can"}, {"qty", 1}},
+                                                {{"id", "tool_axe"}, {"qty", 1}}, {{"id", "tool_pick"}, {"qty", 1}},
+                                                {{"id", "seed_pawsnip"}, {"qty", 15}}}),
+                                   1);
+                 touch->set_guide_slot(4);
+                 hud->set_objective_claim_regions(touch->fixed_claim_regions());
+                 hud->bottom_inset = touch->_safe_insets().bottom;
+                 const Vec2 v = touch->view_size();
+                 const Vec2 anchor{110, v.y - 130};
+                 auto press = InputEvent::touch_event(0, true, anchor);
+                 root.tree()->dispatch_input(press);
+                 auto drag = InputEvent::touch_drag_event(0, anchor + Vec2{24, -14});
+                 root.tree()->dispatch_input(drag);
+                 hud->set_touch_stick_region(touch->active_stick_region());
+                 hud->set_status("The soil drinks it in.");
                }});
   for (int slots : {12, 24}) {
     s.push_back({"bag_" + std::to_string(slots), [slots](Node& root, const Options& o, const ContentDb& content) {

@@ -1,0 +1,213 @@
+#include "ui/mobile_controls.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/host.hpp"
+#include "platform/recording_canvas.hpp"
+#include "platform/system.hpp"
+
+namespace loamridge {
+namespace {
+
+struct TouchRig {
+  explicit TouchRig(Vec2 size = {960, 540}) {
+    host.size = size;
+    host.pixel_size = size;
+    tree.set_viewport_size_override(size);
+    touch = tree.root().make_child<MobileControls>();
+    touch->tool_pressed.connect([&] { seen.push_back("tool"); });
+    touch->interact_pressed.connect([&] { seen.push_back("talk"); });
+    touch->sniff_pressed.connect([&] { seen.push_back("sniff"); });
+    touch->bag_pressed.connect([&] { seen.push_back("bag"); });
+    touch->menu_pressed.connect([&] { seen.push_back("menu"); });
+    touch->slot_pressed.connect([&](int s) { seen.push_back("slot:" + std::to_string(s)); });
+    touch->stick_region_changed.connect([&](const Rect2& r) { regions.push_back(r); });
+  }
+  InputEvent send(InputEvent e) {
+    tree.dispatch_input(e);
+    return e;
+  }
+  FakeHost host;
+  NodeTree tree{host};
+  MobileControls* touch = nullptr;
+  std::vector<std::string> seen;
+  std::vector<Rect2> regions;
+};
+
+TEST(MobileControlsTest, ControlsSitByTheTableAndFollowTheInsets) {
+  TouchRig rig;
+  MobileControls& t = *rig.touch;
+  EXPECT_EQ(t.bag_rect(), Rect2(960 - 47 - 43, 540 - 180 - 22, 86, 44));
+  EXPECT_EQ(t.book_rect(), Rect2(892, 44, 51, 25));
+  EXPECT_EQ(t.use_center(), Vec2(888, 424));
+  EXPECT_EQ(t.pointer_element_at(t.use_center() + Vec2{38, 0}), "tool");  // beyond the drawn disc
+  EXPECT_EQ(t.pointer_element_at(t.use_center() + Vec2{38.1, 0}), "");
+  EXPECT_EQ(t.fixed_claim_regions().size(), 10u);
+  rig.host.pixel_size = {1920, 1080};
+  rig.host.safe = {80, 0, 1760, 1040};
+  const Insets in = t._safe_insets();
+  EXPECT_EQ(in, (Insets{40, 0, 40, 20}));
+  EXPECT_EQ(t.use_center(), Vec2(960 - 72 - 40, 540 - 116 - 20));
+  EXPECT_EQ(t.nose_center(), Vec2(124, 137));
+  rig.host.safe = {0, 0, 0, 0};
+  EXPECT_EQ(t._safe_insets(), Insets{});
+}
+
+TEST(MobileControlsTest, HotbarAtNarrowWidthsAndTalkOverTheSlots) {
+  TouchRig narrow({200, 400});
+  EXPECT_EQ(narrow.touch->slot_rect(0).w, 36);
+  EXPECT_EQ(narrow.touch->slot_rect(4).right() - narrow.touch->slot_rect(0).x, 192);
+  TouchRig small({320, 480});
+  MobileControls& t = *small.touch;
+  EXPECT_EQ(t.slot_rect(0).w, 44);
+  t.set_selected_slot(-1);
+  const Rect2 third = t.drawn_slot_rect(2);
+  bool found = false;
+  for (double x = third.x; x < third.right() && !found; x += 1) {
+    for (double y = third.y; y < third.bottom() && !found; y += 1) {
+      if (circle_contains(t.talk_center(), 30, {x, y})) {
+        EXPECT_EQ(t.pointer_element_at({x, y}), "talk");
+        found = true;
+      }
+    }
+  }
+  EXPECT_TRUE(found);
+  TouchRig tiny({10, 10});
+  EXPECT_GE(tiny.touch->slot_rect(0).w, 0);  // never negative
+}
+
+TEST(MobileControlsTest, SlotTouchesBecomeTheStickOnlyInTheRegion) {
+  TouchRig rig;
+  MobileControls& t = *rig.touch;
+  const Rect2 slot1 = t.drawn_slot_rect(1);
+  ASSERT_TRUE(t.in_movement_region(slot1.center()));
+  EXPECT_TRUE(rig.send(InputEvent::touch_event(0, true, slot1.center())).handled);
+  rig.send(InputEvent::touch_drag_event(0, slot1.center() + Vec2{8, 0}));
+  EXPECT_TRUE(t.stick_anchor().has_value());
+  EXPECT_EQ(*t.stick_anchor(), slot1.center());
+  rig.send(InputEvent::touch_event(0, false, {0, 0}));
+  EXPECT_TRUE(std::find(rig.seen.begin(), rig.seen.end(), "slot:1") == rig.seen.end());
+  EXPECT_EQ(rig.regions.back(), Rect2());
+
+  const Rect2 slot4 = t.drawn_slot_rect(4);
+  ASSERT_FALSE(t.in_movement_region(slot4.center()));
+  rig.send(InputEvent::touch_event(1, true, slot4.center()));
+  rig.send(InputEvent::touch_drag_event(1, {100, 100}));
+  rig.send(InputEvent::touch_event(1, false, {100, 100}));
+  EXPECT_EQ(rig.seen.back(), "slot:4");
+  // The pointer selects at once and never makes a stick from a slot.
+  rig.send(InputEvent::mouse_button_event(MouseButton::left, true, slot1.center()));
+  EXPECT_EQ(rig.seen.back(), "slot:1");
+}
+
+TEST(MobileControlsTest, StickDeadZoneRadiusTakeoverBlockAndCancel) {
+  TouchRig rig;
+  MobileControls& t = *rig.touch;
+  const Vec2 anchor{100, 400};
+  rig.send(InputEvent::touch_event(0, true, anchor));
+  EXPECT_EQ(rig.regions.back(), Rect2(54, 354, 92, 92));
+  rig.send(InputEvent::touch_drag_event(0, anchor + Vec2{5, 0}));
+  EXPECT_EQ(t.movement, Vec2());
+  rig.send(InputEvent::touch_drag_event(0, anchor + Vec2{7, 0}));
+  EXPECT_NEAR(t.movement.length(), 0.175, 1e-9);
+  rig.send(InputEvent::touch_drag_event(0, anchor + Vec2{100, 0}));
+  EXPECT_EQ(*t.stick_anchor(), Vec2(160, 400));
+  EXPECT_NEAR(t.movement.length(), 1.0, 1e-9);
+  // A second finger in the region does nothing; lifting it only says a touch was seen.
+  int seen = 0;
+  t.touch_input_seen.connect([&] { ++seen; });
+  const auto before = rig.regions.size();
+  rig.send(InputEvent::touch_event(1, true, {60, 450}));
+  rig.send(InputEvent::touch_event(1, false, {60, 450}));
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(rig.regions.size(), before);
+  // A second finger on a left-hand slot slides 8 and takes the stick over.
+  const Vec2 slot0 = t.drawn_slot_rect(0).center();
+  rig.send(InputEvent::touch_event(2, true, slot0));
+  rig.send(InputEvent::touch_drag_event(2, slot0 + Vec2{0, -8}));
+  EXPECT_EQ(*t.stick_anchor(), slot0);
+  rig.send(InputEvent::touch_drag_event(0, {300, 300}));  // the first finger no longer feeds it
+  EXPECT_EQ(*t.stick_anchor(), slot0);
+
+  t.set_movement_claims_blocked(true);
+  EXPECT_FALSE(t.stick_anchor().has_value());
+  EXPECT_EQ(rig.regions.back(), Rect2());
+  rig.send(InputEvent::touch_event(3, true, anchor));
+  EXPECT_FALSE(t.stick_anchor().has_value());
+  rig.send(InputEvent::touch_event(3, true, t.use_center()));
+  EXPECT_TRUE(t.tool_held);
+  const auto count = rig.regions.size();
+  t.cancel_active_input();
+  EXPECT_FALSE(t.tool_held);
+  EXPECT_EQ(rig.regions.size(), count);  // no stick was active
+}
+
+TEST(MobileControlsTest, FadesNearTheFeetAndTheBadge) {
+  TouchRig rig;
+  MobileControls& t = *rig.touch;
+  t.set_player_feet_rect(t.use_center().x > 0 ? Rect2(t.use_center().x, t.use_center().y, 4, 4) : Rect2());
+  EXPECT_EQ(t.right_cluster_alpha, 0.35);
+  EXPECT_EQ(t.hotbar_alpha, 1.0);
+  EXPECT_EQ(t.top_right_alpha, 1.0);
+  t.set_player_feet_rect({});
+  EXPECT_EQ(t.right_cluster_alpha, 1.0);
+  EXPECT_EQ(MobileControls::stack_badge_text({{"qty", 12}}), "12");
+  EXPECT_EQ(t.stack_badge_rect({0, 0, 44, 44}, "12345").w, 37);  // 6 per character without a font, capped at 38
+  t.set_hotbar(Json::array({{{"id", "tool_hoe"}, {"qty", 1}}, {{"id", "seed_pawsnip"}, {"qty", 15}}}), 1);
+  t.set_guide_slot(1);
+  rig.tree.process_frame(0.5);
+  rig.tree.process_frame(0.5);
+  EXPECT_NEAR(t.guide_clock(), 1.0, 1e-9);
+  RecordingCanvas canvas;
+  rig.tree.draw(canvas);
+  EXPECT_TRUE(canvas.drew_text("USE"));
+  EXPECT_TRUE(canvas.drew_text("15"));
+  EXPECT_FALSE(canvas.drew_text("1 "));
+  EXPECT_EQ(t.pixel_evidence_claims()["virtual_joystick"]["visible"], false);
+}
+
+TEST(MobileControlsTest, HapticTimingOnAFakeClock) {
+  std::int64_t now = 1000;
+  set_monotonic_source([&] { return now; });
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, char>> pulses;  // (ms, 's' success or 'd' deny)
+    std::size_t vibrations;
+  };
+  const Case cases[] = {
+      {"deny alone", {{0, 'd'}}, 2},
+      {"deny then success", {{0, 'd'}, {10, 's'}}, 1},
+      {"two successes", {{0, 's'}, {20, 's'}}, 1},
+      {"two successes apart", {{0, 's'}, {30, 's'}}, 2},
+      {"two denies", {{0, 'd'}, {25, 'd'}}, 2},
+  };
+  for (const Case& c : cases) {
+    TouchRig rig;
+    rig.host.mobile = true;
+    const std::int64_t start = now;
+    // Frames of 1 ms, the fake clock moving with them.
+    auto until = [&](std::int64_t ms) {
+      while (now < start + ms) {
+        ++now;
+        rig.tree.process_frame(0.001);
+      }
+    };
+    for (const auto& [at, kind] : c.pulses) {
+      until(at);
+      if (kind == 'd') rig.touch->pulse_deny();
+      else rig.touch->pulse_success();
+    }
+    until(200);
+    EXPECT_EQ(rig.host.vibrations.size(), c.vibrations) << c.name;
+    now += 1000;
+  }
+  TouchRig desktop;
+  desktop.touch->pulse_deny();
+  desktop.touch->pulse_success();
+  for (int i = 0; i < 10; ++i) desktop.tree.process_frame(0.005);
+  EXPECT_TRUE(desktop.host.vibrations.empty());
+  set_monotonic_source({});
+}
+
+}  // namespace
+}  // namespace loamridge
