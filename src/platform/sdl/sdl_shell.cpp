@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,6 +92,8 @@ bool SdlShell::init() {
     Log::error(std::string("window failed to open: ") + SDL_GetError());
     return false;
   }
+  // Every screen lays out down to 640 × 360; a window made smaller on purpose keeps its size.
+  SDL_SetWindowMinimumSize(_window, std::min(_options.width, 640), std::min(_options.height, 360));
   const bool software = _options.software_renderer || _headless;
   Uint32 rflags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (!software && _options.vsync && _options.screenshot.empty()) rflags |= SDL_RENDERER_PRESENTVSYNC;
