@@ -19,6 +19,7 @@
 #include "ui/mobile_controls.hpp"
 #include "ui/hud.hpp"
 #include "ui/selection_menu.hpp"
+#include "ui/shop_menu.hpp"
 #include "ui/title_screen.hpp"
 
 namespace loamridge {
@@ -165,6 +166,29 @@ std::vector<State> states() {
                    menu->set_touch_mode(o.touch);
                    const int food = static_cast<int>(bag.size()) - 3;
                    menu->open(food, 2);
+                 }});
+  }
+  for (int mode : {0, 1}) {
+    s.push_back({mode == 0 ? "shop_buy" : "shop_sell_notice", [mode](Node& root, const Options& o, const ContentDb& content) {
+                   base_hud(root, o);
+                   static std::unique_ptr<GameState> game;
+                   game = std::make_unique<GameState>(content, std::make_shared<MemoryStorage>());
+                   game->new_game("Pippo", 7);
+                   game->data["run"]["time_min"] = 600;
+                   game->data["inventory"].push_back({{"id", "pawsnip"}, {"qty", 7}, {"quality", "gold"}});
+                   game->data["inventory"].push_back({{"id", "pawsnip"}, {"qty", 2}});
+                   auto* layer = root.make_child<CanvasLayer>("Screens", 11);
+                   auto* shop = layer->make_child<ShopMenu>();
+                   shop->configure(game.get(), &content);
+                   shop->configure_accessibility(settings(o));
+                   shop->set_touch_mode(o.touch);
+                   shop->open("biscuit");
+                   if (mode == 1) {
+                     auto e = InputEvent::key_event(Key::e, true);
+                     root.tree()->dispatch_input(e);
+                     auto enter = InputEvent::key_event(Key::enter, true);
+                     root.tree()->dispatch_input(enter);
+                   }
                  }});
   }
   for (bool compact : {false, true}) {
