@@ -11,7 +11,7 @@ namespace loamridge {
 
 void GameController::process(double delta) {
   if (!_game || !_world || !_hero) return;
-  if ((_title && _title->is_open()) || any_menu_open()) {
+  if ((_title && _title->visible()) || any_menu_open()) {
     _hero->set_touch_vector({0, 0});
     _update_onboarding_pointers(true);
     return;

@@ -5,7 +5,6 @@
 #include "game/frame_clock.hpp"
 #include "game/hotbar.hpp"
 #include "game/hud_feed.hpp"
-#include "game/interim_parts.hpp"
 #include "platform/host.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
@@ -105,11 +104,23 @@ void GameController::build() {
   // 16. Feedback on the world's canvas; the touch controls' haptics wait for the touch controls.
   _feedback = make_child<Feedback>(_content->data_root() / Feedback::VERBS_FILE);
   _feedback->configure(_audio, nullptr, _hud, _hero, _content);
-  // 17. The bag, journal, shop and selection list wait for the screens.
+  // 17. The bag, the shop and the selection list; the journal waits for its issue.
+  _bag = _interface->make_child<BagMenu>();
+  _bag->configure(_game.get(), _content);
+  _bag->closed.connect([this] { _bag_closed(); });
+  _bag->favourite_requested.connect([this](int f, int i) { _assign_favourite(f, i); });
+  _bag->item_used.connect([this](int i) { _bag_item_used(i); });
+  _shop = _interface->make_child<ShopMenu>();
+  _shop->configure(_game.get(), _content);
+  _shop->closed.connect([this] { _shop_closed(); });
+  _shop->transaction.connect([this](const std::string& m) { _shop_transaction(m); });
+  _shop->denied.connect([this] { _deny_feedback(); });
+  _selection = _interface->make_child<SelectionMenu>();
+  _selection->closed.connect([this] { _selection_closed(); });
+  _selection->chosen.connect([this](const SelectionRow& row) { _selection_chosen(row); });
   // 18. Settings. 19. The title screen.
   _apply_settings();
-  auto* title = _interface->make_child<InterimTitle>();
-  _title = title;
+  _title = _interface->make_child<TitleScreen>();
   _title->continue_requested.connect([this] { _continue_from_title(); });
   _title->new_game_requested.connect([this] { _start_new_farm(); });
   _title->options_requested.connect([this] { _open_title_options(); });
@@ -232,7 +243,8 @@ void GameController::_on_touch_input_seen() {
 }
 
 void GameController::_apply_touch_mode(bool enabled) {
-  for (ScreenPort* s : {static_cast<ScreenPort*>(_title), _bag, _journal, _shop, _selection})
+  for (Screen* s : {static_cast<Screen*>(_title), static_cast<Screen*>(_bag), _journal, static_cast<Screen*>(_shop),
+                    static_cast<Screen*>(_selection)})
     if (s) s->set_touch_mode(enabled);
 }
 
@@ -278,8 +290,9 @@ int GameController::_discard_legacy_ui_fillers() {
 }
 
 bool GameController::any_menu_open() const {
-  for (const ScreenPort* s : {_bag, _journal, _shop, _selection})
-    if (s && s->is_open()) return true;
+  for (const Screen* s : {static_cast<Screen*>(_bag), _journal, static_cast<Screen*>(_shop),
+                          static_cast<Screen*>(_selection)})
+    if (s && s->visible()) return true;
   return false;
 }
 
@@ -380,7 +393,7 @@ void GameController::_select_slot(int index) {
 
 void GameController::_cycle_slot(int direction) {
   // The wheel under the title or a menu belongs to them.
-  if ((_title && _title->is_open()) || any_menu_open()) return;
+  if ((_title && _title->visible()) || any_menu_open()) return;
   _select_slot(Hotbar::cycle_slot(_selected_slot, direction));
 }
 

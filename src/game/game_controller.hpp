@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/ports.hpp"
 #include "game/tile_prompt.hpp"
 #include "platform/camera.hpp"
 #include "platform/node.hpp"
@@ -19,8 +18,12 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "ui/audio_manager.hpp"
+#include "ui/bag_menu.hpp"
 #include "ui/feedback.hpp"
 #include "ui/hud.hpp"
+#include "ui/selection_menu.hpp"
+#include "ui/shop_menu.hpp"
+#include "ui/title_screen.hpp"
 #include "world/hero.hpp"
 #include "world/world.hpp"
 
@@ -52,7 +55,9 @@ class GameController : public Node {
   Hud* hud() { return _hud; }
   AudioManager* audio() { return _audio; }
   Feedback* feedback() { return _feedback; }
-  TitlePort* title() { return _title; }
+  TitleScreen* title() { return _title; }
+  BagMenu* bag() { return _bag; }
+  ShopMenu* shop() { return _shop; }
   Camera2D* camera() { return _camera; }
   CanvasTint* daylight() { return _daylight; }
 
@@ -117,6 +122,11 @@ class GameController : public Node {
   void _toggle_journal();
   void _toggle_bag();
   void _apply_settings();
+  void _bag_closed();
+  void _bag_item_used(int index);
+  void _open_shop(const std::string& vendor_id);
+  void _shop_closed();
+  void _shop_transaction(const std::string& message);
   Json _telemetry_context() const;
 
   // The hotbar.
@@ -155,6 +165,8 @@ class GameController : public Node {
   void _mine_use(TilePos /*tile*/) {}
   void _fish_at(const std::string& /*water*/) {}
   void _enter_quarry_at_start() {}
+  void _selection_closed() {}
+  void _selection_chosen(const SelectionRow& /*row*/) {}
 
   // Warps and sleep.
   void _try_warp();
@@ -199,11 +211,11 @@ class GameController : public Node {
   CanvasLayer* _interface = nullptr;
   Hud* _hud = nullptr;
   Feedback* _feedback = nullptr;
-  TitlePort* _title = nullptr;
-  ScreenPort* _bag = nullptr;
-  ScreenPort* _journal = nullptr;
-  ScreenPort* _shop = nullptr;
-  ScreenPort* _selection = nullptr;
+  TitleScreen* _title = nullptr;
+  BagMenu* _bag = nullptr;
+  Screen* _journal = nullptr;  // the journal wires itself in when it lands
+  ShopMenu* _shop = nullptr;
+  SelectionMenu* _selection = nullptr;
   Connection _input_hook;
 
   int _selected_slot = 0;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/interim_parts.hpp"
 #include "platform/system.hpp"
 #include "record/save.hpp"
 #include "world/sound_names.hpp"

@@ -1,6 +1,9 @@
 // The title screen's choices, the reset key, the bag and journal keys, and the settings.
 #include "game/game_controller.hpp"
 #include "platform/host.hpp"
+#include "game/hotbar.hpp"
+#include "sim/economy.hpp"
+#include "sim/energy.hpp"
 #include "sim/rules.hpp"
 
 namespace loamridge {
@@ -83,24 +86,87 @@ void GameController::_show_reset_hint() {
 }
 
 void GameController::_toggle_journal() {
-  if ((_title && _title->is_open()) || _dialogue_is_open()) return;
-  if (_bag && _bag->is_open()) _bag->close();
+  if ((_title && _title->visible()) || _dialogue_is_open()) return;
+  if (_bag && _bag->visible()) _bag->close();
   if (!_journal) return;
-  if (_journal->is_open()) _journal->close();
+  if (_journal->visible()) _journal->close();
 }
 
 void GameController::_toggle_bag() {
-  if ((_title && _title->is_open()) || _dialogue_is_open() || !_game) return;
+  if ((_title && _title->visible()) || _dialogue_is_open() || !_game) return;
   if (json::get_str(Rules::lookup(_game->data, {"run", "fishing"}), "phase") == "minigame") {
     _set_status("Land the fish before opening the BAG.");
     return;
   }
   if (!_bag) return;
-  if (_bag->is_open()) {
+  if (_bag->visible()) {
     _bag->close();
     return;
   }
-  if (_journal && _journal->is_open()) _journal->close();
+  if (_journal && _journal->visible()) _journal->close();
+  _hero->body.input_locked = true;
+  _cancel_active_input();
+  const int pinned = _game->favourite_inventory_index(_selected_slot);
+  _bag->open(pinned >= 0 ? pinned : 0, _selected_slot);
+}
+
+void GameController::_bag_closed() {
+  if (_title && _title->visible()) return;
+  _hero->body.input_locked = false;
+  _show_mobile_controls_if_enabled();
+  _update_hud();
+}
+
+void GameController::_bag_item_used(int index) {
+  if (!_game) return;
+  const Json& bag = json::get_arr(_game->data, "inventory");
+  if (index < 0 || index >= static_cast<int>(bag.size())) return;
+  const Json stack = bag[static_cast<std::size_t>(index)];
+  const std::string id = json::get_str(stack, "id");
+  const Json& src = json::at(stack, "src_crop").is_null() ? json::at(stack, "srcCrop") : json::at(stack, "src_crop");
+  const ActionResult r = Energy::eat(*_game, id, json::at(stack, "quality"), src);
+  if (!r.ok()) {
+    _set_status("That cannot be eaten now.");
+    _deny_feedback();
+    return;
+  }
+  _set_status("Ate " + Hotbar::item_name(*_content, id) + ".");
+  _record_agent_economy_events(r.events(), "eat");
+  _settle_consumed_selection(stack);
+  _answer_verb("eat");
+  _after_state_change();
+}
+
+void GameController::_open_shop(const std::string& vendor_id) {
+  if (!_game || !_shop) return;
+  const Json& vendor = _content->vendor(vendor_id);
+  if (!vendor.is_object() || vendor.empty()) {
+    _set_status("That shop is unavailable.");
+    return;
+  }
+  if (!Economy::vendor_open(_game->data, *_content, vendor_id)) {
+    const std::string name = json::get_str(vendor, "name", "The shop");
+    _set_status(vendor_id == "market" ? name + " is closed. The Sunday market trades 12:00–15:00."
+                                      : name + " is closed today.");
+    return;
+  }
+  _hero->body.input_locked = true;
+  _cancel_active_input();
+  _shop->open(vendor_id);
+}
+
+void GameController::_shop_closed() {
+  _hero->body.input_locked = false;
+  _show_mobile_controls_if_enabled();
+  _update_hud();
+}
+
+void GameController::_shop_transaction(const std::string& /*message*/) {
+  if (_shop->last_transaction_events.is_array()) _record_agent_economy_events(_shop->last_transaction_events, "shop");
+  _answer_verb(_shop->mode == 1 ? "sell" : "buy");
+  _save("menu");
+  if (_world) _world->refresh_state();
+  _update_hud();
 }
 
 void GameController::_apply_settings() {
@@ -108,7 +174,7 @@ void GameController::_apply_settings() {
   const Json& settings = json::get_obj(_game->data, "settings");
   if (_hero) _hero->body.reduced_motion = json::get_bool(settings, "reduced_motion");
   if (_hud) _hud->configure_accessibility(settings);
-  for (ScreenPort* s : {_journal, _bag, _shop, _selection})
+  for (Screen* s : {_journal, static_cast<Screen*>(_bag), static_cast<Screen*>(_shop), static_cast<Screen*>(_selection)})
     if (s) s->configure_accessibility(settings);
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/interim_parts.hpp"
 #include "game/play_driver.hpp"
 #include "platform/log.hpp"
 #include "record/save.hpp"
@@ -32,7 +31,7 @@ PlayDriverOptions shared_options(std::shared_ptr<MemoryStorage> storage = nullpt
 Hud& hud_of(PlayDriver& d) { return *d.controller().hud(); }
 // A line as the HUD shows it, in the game's voice.
 std::string voiced(const std::string& text) { return normalize_voice_text(text); }
-InterimTitle& title_of(PlayDriver& d) { return *dynamic_cast<InterimTitle*>(d.controller().title()); }
+TitleScreen& title_of(PlayDriver& d) { return *d.controller().title(); }
 
 // Four-way steps over open tiles, start excluded.
 std::vector<TilePos> open_path(const WorldMap& world, TilePos from, TilePos to) {
@@ -106,7 +105,7 @@ TEST(ControllerTree, NamesOrderAndLayers) {
   EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Interface"))->layer(), 10);
   std::vector<std::string> ui;
   for (Node* n : d.node("Interface")->children()) ui.push_back(n->name());
-  EXPECT_EQ(ui, (std::vector<std::string>{"HUD", "TitleScreen"}));
+  EXPECT_EQ(ui, (std::vector<std::string>{"HUD", "BagMenu", "ShopMenu", "SelectionMenu", "TitleScreen"}));
   // The title is up, the hero locked, the HUD hidden.
   EXPECT_TRUE(title_of(d).visible());
   EXPECT_TRUE(c.hero()->body.input_locked);
@@ -132,7 +131,7 @@ TEST(ControllerTree, TheTintReachesTheWorldCanvasAndNeverTheHud) {
 
 TEST(ControllerStartUp, NoSaveOpensTheTitleWithoutContinueAndWritesNothing) {
   PlayDriver d(shared_options());
-  EXPECT_FALSE(title_of(d).save_exists);
+  EXPECT_FALSE(title_of(d).save_exists());
   EXPECT_FALSE(d.saved_file().has_value());
   EXPECT_EQ(d.save_writes(), 0);
   // Pauses, focus changes and a close with no farm write nothing.
@@ -186,7 +185,7 @@ TEST(ControllerStartUp, SaveFixtures) {
     EXPECT_EQ(d.save_writes(), c.writes) << c.name;
     if (c.writes == 0) EXPECT_EQ(*d.saved_file(), before) << c.name;
     EXPECT_EQ(d.controller().world()->world_map().map_id(), c.map) << c.name;
-    EXPECT_TRUE(title_of(d).save_exists) << c.name;
+    EXPECT_TRUE(title_of(d).save_exists()) << c.name;
     if (c.check) c.check(d);
   }
 }
@@ -195,9 +194,9 @@ TEST(ControllerStartUp, UnreadableSavesAreToldOnTheTitle) {
   auto storage = std::make_shared<MemoryStorage>();
   storage->put(std::string(SAVE_MAIN_FILE), "{ not json");
   PlayDriver d(shared_options(storage));
-  EXPECT_EQ(title_of(d).notice,
+  EXPECT_EQ(title_of(d).notice(),
             "Your saved farm could not be read.\nA copy is kept in the save folder; a new farm starts beside it.");
-  EXPECT_FALSE(title_of(d).save_exists);
+  EXPECT_FALSE(title_of(d).save_exists());
 }
 
 TEST(ControllerStartUp, ContentFailureBuildsNothing) {
@@ -289,7 +288,7 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
     EXPECT_TRUE(c.save_calls().back().ok);
   }
   PlayDriver again(shared_options(storage));
-  EXPECT_TRUE(title_of(again).save_exists);
+  EXPECT_TRUE(title_of(again).save_exists());
   again.press(Key::enter);  // CONTINUE
   EXPECT_EQ(hud_of(again).status_text(), voiced("Welcome back to Loamridge."));
   EXPECT_EQ(again.controller().hero()->body.position, stood);

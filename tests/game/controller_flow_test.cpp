@@ -1,0 +1,194 @@
+// The title flow, the notifications, the timed autosave with its notices, one clock step's
+// lines and the economy audit, through the real controller on the headless driver.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/frame_clock.hpp"
+#include "game/play_driver.hpp"
+#include "record/save.hpp"
+#include "support/game_fixture.hpp"
+#include "ui/text.hpp"
+
+namespace loamridge {
+namespace {
+
+PlayDriverOptions options(std::shared_ptr<MemoryStorage> storage = nullptr) {
+  PlayDriverOptions o;
+  o.content = &testing::shipped_content();
+  o.storage = std::move(storage);
+  return o;
+}
+
+std::string status(PlayDriver& d) { return d.controller().hud()->status_text(); }
+std::string voiced(const std::string& text) { return normalize_voice_text(text); }
+TitleScreen& title(PlayDriver& d) { return *d.controller().title(); }
+
+std::vector<std::string> reasons(PlayDriver& d) {
+  std::vector<std::string> out;
+  for (const auto& call : d.controller().save_calls()) out.push_back(call.reason);
+  return out;
+}
+
+TEST(ControllerNotifications, EachNotificationSavesOnlyWithAFarm) {
+  struct Case {
+    AppNotification what;
+    std::vector<std::string> with_farm;
+  };
+  const Case cases[] = {
+      {AppNotification::paused, {"autosave"}},    {AppNotification::focus_out, {"autosave"}},
+      {AppNotification::close_request, {"quit"}}, {AppNotification::resumed, {}},
+      {AppNotification::focus_in, {}},
+  };
+  for (const auto& c : cases) {
+    PlayDriver none(options());
+    none.notify(c.what);
+    EXPECT_TRUE(reasons(none).empty()) << static_cast<int>(c.what);
+
+    PlayDriver farm(options());
+    farm.press(Key::enter);
+    const auto before = reasons(farm).size();
+    farm.notify(c.what);
+    const auto all = reasons(farm);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.with_farm)
+        << static_cast<int>(c.what);
+  }
+}
+
+TEST(ControllerTitleFlow, ResetSavesMenuAndTheTitleOffersContinue) {
+  PlayDriver d(options());
+  d.press(Key::enter);
+  d.press(Key::r);
+  EXPECT_EQ(reasons(d).back(), "menu");
+  EXPECT_TRUE(title(d).visible());
+  EXPECT_TRUE(title(d).save_exists());
+  EXPECT_TRUE(d.controller().hero()->body.input_locked);
+  EXPECT_FALSE(d.controller().hud()->visible());
+  d.press(Key::enter);
+  EXPECT_EQ(status(d), voiced("Welcome back to Loamridge."));
+}
+
+TEST(ControllerTitleFlow, QuitWritesNothing) {
+  PlayDriver d(options());
+  d.controller()._quit_from_title();
+  EXPECT_TRUE(d.host().quit);
+  EXPECT_TRUE(reasons(d).empty());
+}
+
+TEST(ControllerTitleFlow, ARecoveredSaveIsToldOnceThenWelcome) {
+  auto storage = std::make_shared<MemoryStorage>();
+  {
+    GameState g(testing::shipped_content(), storage);
+    g.new_game("Pippo", 5);
+    ASSERT_TRUE(g.save_game("autosave"));
+    ASSERT_TRUE(g.save_game("menu"));  // the first save is now the previous file
+  }
+  storage->put(std::string(SAVE_MAIN_FILE), "{ broken");
+  PlayDriver d(options(storage));
+  ASSERT_TRUE(title(d).save_exists());
+  d.press(Key::enter);
+  EXPECT_EQ(status(d), voiced("Previous save recovered · the last good day was restored."));
+  d.press(Key::r);
+  d.press(Key::enter);
+  EXPECT_EQ(status(d), voiced("Welcome back to Loamridge."));
+}
+
+TEST(ControllerFrame, TheTitleAndADialogueHoldTheClockAndTheAutosave) {
+  PlayDriver d(options());
+  const auto minutes = [&] { return json::get_int(d.record()["run"], "time_min", 360); };
+  d.wait(6);
+  EXPECT_EQ(minutes(), 360);
+  EXPECT_TRUE(reasons(d).empty());
+  d.press(Key::enter);
+  d.controller().hud()->set_dialogue("Nana: a moment.", "nana");
+  d.wait(4);
+  EXPECT_EQ(minutes(), 360);
+}
+
+TEST(ControllerFrame, AutosaveEveryFiveSecondsAndTheBlockedNoticeOncePerMinute) {
+  PlayDriver d(options());
+  d.press(Key::enter);
+  const auto autosaves = [&] {
+    int n = 0;
+    for (const auto& r : reasons(d)) n += r == "autosave";
+    return n;
+  };
+  d.wait(5.0);
+  EXPECT_EQ(autosaves(), 1);
+  d.wait(5.0);
+  EXPECT_EQ(autosaves(), 2);
+  // A newer save blocks writing: the notice shows at the first autosave, then not for a minute.
+  d.game().save_write_blocked = true;
+  d.game().save_block_reason = "A newer save blocks writing.";
+  // Frames up to the next autosave; the notice, when any, is then on the lane.
+  const auto next_autosave = [&] {
+    const int before = autosaves();
+    while (autosaves() == before) d.frame();
+    const std::string line = status(d);
+    d.controller().hud()->set_status("");
+    return line;
+  };
+  EXPECT_EQ(next_autosave(), voiced("A newer save blocks writing."));
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(next_autosave(), "") << i;  // 55 s
+  EXPECT_EQ(next_autosave(), voiced("A newer save blocks writing."));  // 60 s
+}
+
+TEST(ControllerFrame, OtherFailedAutosavesAreToldOncePerMinute) {
+  auto storage = std::make_shared<MemoryStorage>();
+  PlayDriver d(options(storage));
+  d.press(Key::enter);
+  storage->inject_on(MemoryStorage::Op::open_write, std::string(SAVE_TEMP_FILE), MemoryStorage::Fault::fail);
+  d.wait(5.0);
+  EXPECT_EQ(status(d), voiced("Saving failed · free some space; the game will keep trying."));
+  d.controller().hud()->set_status("");
+  d.wait(30.0);
+  EXPECT_EQ(status(d), "");
+}
+
+TEST(ControllerFrame, LateNightLinePlaysBlipAndReplacesTheMachineLine) {
+  PlayDriver d(options());
+  d.press(Key::enter);
+  d.record()["run"]["time_min"] = 1430;
+  d.record()["machines"]["20,20"] = {{"type", "furnace"}, {"item_id", "ore_cu"}, {"unit", "ticks"}, {"ticks_left", 1}};
+  d.record()["machines"]["21,20"] = {{"type", "furnace"}, {"item_id", "ore_cu"}, {"unit", "ticks"}, {"ticks_left", 2}};
+  d.record()["run"]["time_min"] = 1400;
+  d.controller().advance_world_clock_tick();
+  EXPECT_EQ(status(d), voiced("Machine ready—collect the finished goods."));
+  d.record()["run"]["time_min"] = 1430;
+  d.controller().advance_world_clock_tick();  // the second machine and midnight in one step
+  EXPECT_EQ(status(d), voiced(FrameClock::late_night_warning(1440)));
+  const auto sounds = d.sounds();
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "blip"), sounds.end());
+  d.record()["run"]["time_min"] = 1550;
+  EXPECT_EQ(d.controller().advance_world_clock_tick(), "2am");
+}
+
+TEST(ControllerAudit, OffUnlessFlaggedAndNumberedFromOne) {
+  PlayDriver d(options());
+  GameController& c = d.controller();
+  const Json events = Json::array({{{"type", "till"}}, 7, {{"type", "plant"}}});
+  c._record_agent_economy_events(events, "farm_tool");
+  EXPECT_TRUE(c.agent_economy_events().empty());
+  c.set_meta("agent_economy_audit_enabled", true);
+  c._record_agent_economy_events(events, "farm_tool");
+  ASSERT_EQ(c.agent_economy_events().size(), 2u);
+  EXPECT_EQ(c.agent_economy_events()[1]["seq"], 2);
+  EXPECT_EQ(c.agent_economy_events()[1]["source"], "farm_tool");
+  c.reset_agent_economy_events();
+  c._record_agent_economy_events(events, "eat");
+  EXPECT_EQ(c.agent_economy_events()[0]["seq"], 1);
+}
+
+TEST(ControllerInput, TheFirstTouchSwitchesTouchModeForGood) {
+  PlayDriver d(options());
+  d.press(Key::enter);
+  EXPECT_FALSE(d.controller().touch_ui_enabled());
+  d.tap({500, 100});
+  EXPECT_TRUE(d.controller().touch_ui_enabled());
+  d.press(Key::num_2);
+  EXPECT_NE(status(d).find("tap USE"), std::string::npos) << status(d);
+}
+
+}  // namespace
+}  // namespace loamridge
