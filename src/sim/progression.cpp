@@ -128,7 +128,10 @@ std::string week_one_objective(const Json& record, std::pair<int, int> plot) {
   return "";
 }
 
-Json next_festival(const Json& record, const ContentDb& content) {
+namespace {
+
+// The nearest festival row and its distance, without copying the row.
+std::pair<const Json*, int> nearest_festival(const Json& record, const ContentDb& content) {
   const int today = day_of_year(json::get_str(record, "season"), json::whole_or(json::at(record, "day"), 1));
   const Json* best = nullptr;
   int best_distance = 0;
@@ -143,9 +146,16 @@ Json next_festival(const Json& record, const ContentDb& content) {
       best_distance = distance;
     }
   }
-  if (best == nullptr) return Json::object();
-  Json out = *best;
-  out["distance"] = best_distance;
+  return {best, best_distance};
+}
+
+}  // namespace
+
+Json next_festival(const Json& record, const ContentDb& content) {
+  const auto [row, distance] = nearest_festival(record, content);
+  if (row == nullptr) return Json::object();
+  Json out = *row;
+  out["distance"] = distance;
   return out;
 }
 
@@ -162,12 +172,11 @@ std::string longer_horizon_objective(const Json& record, const ContentDb& conten
     return printf_text("shelter trail \u2014 fund %s \u00b7 %lldg.", lower_text(json::get_str(renovation, "name", "the next renovation")).c_str(),
                        static_cast<long long>(json::whole_or(json::at(renovation, "cost"), 0)));
   }
-  const Json festival = next_festival(record, content);
-  if (!festival.empty()) {
-    const std::string name = lower_text(json::has(festival, "name") ? json::as_text(festival["name"]) : json::as_text(json::at(festival, "id")));
-    if (festival["distance"] == 0) return printf_text("town trail \u2014 join %s today.", name.c_str());
-    return printf_text("town trail \u2014 prepare for %s \u00b7 %s %lld.", name.c_str(), lower_text(json::get_str(festival, "season")).c_str(),
-                       static_cast<long long>(json::whole_or(festival["day"], 1)));
+  if (const auto [festival, distance] = nearest_festival(record, content); festival != nullptr) {
+    const std::string name = lower_text(json::has(*festival, "name") ? json::as_text((*festival)["name"]) : json::as_text(json::at(*festival, "id")));
+    if (distance == 0) return printf_text("town trail \u2014 join %s today.", name.c_str());
+    return printf_text("town trail \u2014 prepare for %s \u00b7 %s %lld.", name.c_str(), lower_text(json::get_str(*festival, "season")).c_str(),
+                       static_cast<long long>(json::whole_or(json::at(*festival, "day"), 1)));
   }
   return "farm trail \u2014 grow and ship this season's best harvest.";
 }

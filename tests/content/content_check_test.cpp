@@ -250,6 +250,27 @@ void check_festivals(const ContentDb& db, ContentFaults& f) {
   if (testing::clock_minutes(json::at(shell, "returnTime")) != 22 * 60) {
     f.add("festivals", "shell", "festival numbers", "returnTime must be 22:00");
   }
+  // Leaving sets the clock to the return time whatever it was, so the festival must close by then.
+  const auto closes = testing::clock_minutes(json::at(json::get_obj(shell, "hours"), "to"));
+  const auto returns = testing::clock_minutes(json::at(shell, "returnTime"));
+  if (closes && returns && *closes > *returns) f.add("festivals", "shell", "festival numbers", "hours end after returnTime");
+}
+
+// ---- scent clues -------------------------------------------------------------------------------
+
+// A sold clue would send its case back to stage 0 and let a second one be dug.
+void check_scent_clues(const ContentDb& db, ContentFaults& f) {
+  if (!has_section(db, "scents")) return;
+  for (const auto& c : rows_of(db, "scents", "cases")) {
+    for (const auto& w : json::get_arr(c, "waypoints")) {
+      const std::string clue = json::get_str(w, "clueItem");
+      if (clue.empty()) continue;
+      const Json& item = db.item(clue);
+      if (json::get_str(item, "category") != "clue" || !json::get_bool(item, "notSellable")) {
+        f.add("scents", row_id(c), "scent clues", quoted(clue) + " must be a notSellable item of category clue");
+      }
+    }
+  }
 }
 
 // ---- letters the game depends on -------------------------------------------------------------
@@ -934,7 +955,7 @@ const std::vector<ContentCheck>& content_checks() {
       {"residents", check_residents},
       {"renovations", check_renovations},
       {"times", check_times},           {"requests", check_requests},     {"verbs", check_verbs},           {"amounts", check_amounts},
-      {"categories", check_categories}, {"item fields", check_item_fields},
+      {"categories", check_categories}, {"item fields", check_item_fields}, {"scent clues", check_scent_clues},
   };
   return CHECKS;
 }
@@ -1077,6 +1098,10 @@ const std::vector<BrokenCase>& broken_cases() {
        [](ContentDb& db) { db.data["festivals"]["festivals"][0]["params"]["seconds"] = 60; }, "festivals.json", "ballday"},
       {"RaceWithFourFlags", "festival numbers",
        [](ContentDb& db) { db.data["festivals"]["festivals"][1]["params"]["flags"].erase(4); }, "festivals.json", "woofau"},
+      {"FestivalOpenPastTheReturn", "festival numbers",
+       [](ContentDb& db) { db.data["festivals"]["shell"]["hours"]["to"] = "22:30"; }, "festivals.json", "shell"},
+      {"SellableClue", "scent clues", [](ContentDb& db) { row_in(items(db), "muddy_ribbon").erase("notSellable"); },
+       "scents.json", "biscuits_cake_tin"},
       {"TownLockedTooLate", "festival numbers",
        [](ContentDb& db) { db.data["festivals"]["shell"]["townLockedUntil"] = "16:00"; }, "festivals.json", "shell"},
       {"NoGardenLetter", "letters", [](ContentDb& db) { db.data["mail"]["letters"].erase(4); }, "mail.json", "letters"},
