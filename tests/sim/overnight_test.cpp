@@ -102,6 +102,25 @@ TEST_F(OvernightTest, TheSmithTrustsNoSavedTool) {
   EXPECT_EQ(record()["tool_tiers"]["pick"], 3);
 }
 
+TEST_F(OvernightTest, FurnacesAreCreditedByBedtime) {
+  struct Case {
+    Json bedtime;
+    std::int64_t left;
+  };
+  // 1:00 leaves six ten-minute ticks of the evening, plus the night's 24; 02:00 or no clock, 24.
+  for (const Case c : {Case{1500, 10}, Case{1560, 16}, Case{Json(), 16}, Case{1700, 16}}) {
+    start();
+    record()["machines"]["3,3"] = {{"type", "furnace"}, {"item_id", "ore_cu"}, {"ticks_left", 40}, {"unit", "ticks"}};
+    if (c.bedtime.is_null()) {
+      record()["run"].erase("time_min");
+    } else {
+      record()["run"]["time_min"] = c.bedtime;
+    }
+    sleep();
+    EXPECT_EQ(record()["machines"]["3,3"]["ticks_left"], c.left) << c.bedtime;
+  }
+}
+
 TEST_F(OvernightTest, DailyMarksAndTheGiftWeek) {
   record()["day"] = 7;  // Sunday: the night into a Monday
   record()["gifts_this_week"] = {{"nana", 2}};
