@@ -7,6 +7,7 @@
 #include "sim/economy.hpp"
 #include "sim/game_event.hpp"
 #include "sim/overnight.hpp"
+#include "sim/residents.hpp"
 #include "shelter_fixture.hpp"
 
 namespace loamridge {
@@ -215,6 +216,36 @@ TEST_F(OvernightTest, MorningShapeAndEventOrder) {
   EXPECT_LT(index_of("weather"), index_of("mail"));
   EXPECT_EQ(morning["day"], 3);
   EXPECT_EQ(record()["stats"]["days_played"], 1);
+  EXPECT_TRUE(game->validate_save(record()));
+}
+
+TEST_F(OvernightTest, EventKindsComeInTheNightsOrder) {
+  // The last night of spring, into a Monday: nearly every step has something to say.
+  record()["day"] = 28;
+  record()["gold"] = 500;
+  record()["machines"]["3,3"] = {{"type", "furnace"}, {"item_id", "ore_cu"}, {"ticks_left", 1}, {"unit", "ticks"}};
+  record()["tool_pending"] = {{"tool", "axe"}, {"days_left", 1}};
+  record()["wings"] = {{"garden", true}, {"creek", true}, {"quarry", false}, {"hearth", false}};
+  record()["farm"]["crops"]["1,1"] = {{"id", "turnip"}, {"stage", 0}, {"days_in_stage", 0}, {"watered", false}, {"regrowing", false}};
+  record()["flags"]["cap_a"] = true;
+  ASSERT_TRUE(Residents::adopt_resident(record(), db, "clover").ok());
+  record()["animals"]["hens"] = Json::array({{{"id", "hen_1"}, {"name", "Dot"}, {"fed_today", true}}});
+  record()["flags"]["day1_beat"] = true;
+  const Json morning = sleep("energy");
+  const std::vector<std::string> order = {"collapse_penalty", "machine_ready", "tool_upgraded", "pup_help", "season_changed",
+                                          "weather", "mail", "resident_unfed", "request_posted", "hens_laid"};
+  std::vector<std::string> seen;
+  for (const auto& e : morning["events"]) {
+    const std::string t = e["type"];
+    if (std::find(order.begin(), order.end(), t) != order.end() && std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+  }
+  EXPECT_EQ(seen, order);
+  // The garden pup's night help comes before the creek pup's dawn.
+  const Json pups = GameEvent::of_type(morning["events"], "pup_help");
+  ASSERT_EQ(pups.size(), 2u);
+  EXPECT_EQ(pups[0]["helper"], "garden");
+  EXPECT_EQ(pups[1]["helper"], "creek");
+  EXPECT_EQ(record()["run"]["can_charges"], pups[1]["charges"]);
   EXPECT_TRUE(game->validate_save(record()));
 }
 
