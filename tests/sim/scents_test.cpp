@@ -182,3 +182,25 @@ TEST_F(ScentsTest, ReturnFromTheBagWithTheReward) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+struct ScentsDecoyBesideTheFind : ScentsTest {};
+
+TEST_F(ScentsDecoyBesideTheFind, TheDecoyFirstThenPassedOverThatDay) {
+  db.data["scents"]["cases"][0]["decoy"] = {{"x", 20}, {"y", 11}};
+  ASSERT_TRUE(Scents::open_case(record(), db, "bell").ok());
+  record()["energy"] = 100;
+  EXPECT_EQ(Scents::sniff(record(), db, at("town", 20, 13), 0)["trail_kind"], "decoy");
+  EXPECT_EQ(Scents::dig_at(*game, db, at("town", 20, 10)).events()[0]["type"], "scent_decoy");
+  EXPECT_EQ(Scents::sniff(record(), db, at("town", 20, 13), 0)["trail_kind"], "true");
+  EXPECT_EQ(Scents::dig_at(*game, db, at("town", 20, 10)).events()[0]["type"], "scent_found");
+  // A new morning's run record forgets the dug decoy.
+  record()["scents"]["carrying"] = "";
+  game->init_run();
+  EXPECT_EQ(Scents::sniff(record(), db, at("town", 20, 13), 0)["trail_kind"], "decoy");
+}
+
+}  // namespace
+}  // namespace loamridge
