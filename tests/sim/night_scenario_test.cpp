@@ -186,7 +186,7 @@ TEST_F(NightScenario, AFortnightOfNightsPinned) {
   const std::vector<std::string> skies = {"sunny", "sunny", "sunny", "sunny", "rain",  "sunny", "sunny",
                                           "sunny", "rain",  "rain",  "sunny", "sunny", "rain",  "sunny"};
   EXPECT_EQ(weather, skies);
-  EXPECT_EQ(game.data["gold"], 576);
+  EXPECT_EQ(game.data["gold"], 612);  // follows the shipped prices as well as the draws
   EXPECT_EQ(game.data["energy"], 140);
   // Every night draws at least the forecast and the luck.
   for (std::size_t i = 1; i < states.size(); ++i) EXPECT_NE(states[i], states[i - 1]) << i;
