@@ -16,6 +16,7 @@
 #include "record/game_state.hpp"
 #include "sim/rules.hpp"
 #include "world/hero.hpp"
+#include "world/overlays.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -48,6 +49,12 @@ class MapViewer : public Node {
     hero->set_world(&world->world_map());
     camera = hero->make_child<Camera2D>("Camera");
     camera->make_current();
+    guide = world->make_child<GuideOverlay>();
+    scent = world->make_child<ScentOverlay>();
+    scent->configure(&_game, world, &hero->body);
+    auto* atmosphere = make_child<CanvasLayer>("Atmosphere", 5);
+    weather = atmosphere->make_child<WeatherOverlay>();
+    weather->configure(&_game, world);
   }
 
   // False (with a logged line) when the map does not load.
@@ -57,6 +64,7 @@ class MapViewer : public Node {
     if (!options.weather.empty()) record["weather"] = options.weather;
     if (!options.time.empty()) record["run"]["time_min"] = Rules::time_to_min(options.time);
     if (!world->load_map(options.map)) return false;
+    if (const auto tint = parse_viewer_tint(options.tint)) make_child<CanvasTint>("DaylightTint", *tint);
     const auto [w, h] = world->map_size_pixels();
     camera->set_limits({0, 0, static_cast<double>(w), static_cast<double>(h)});
     hero->set_spawn(world->start_position());
@@ -67,6 +75,9 @@ class MapViewer : public Node {
   World* world = nullptr;
   HeroNode* hero = nullptr;
   Camera2D* camera = nullptr;
+  GuideOverlay* guide = nullptr;
+  ScentOverlay* scent = nullptr;
+  WeatherOverlay* weather = nullptr;
 
  private:
   GameState _game;

@@ -190,7 +190,6 @@ void World::_clear_children(Node* node) {
   if (tree) tree->call_deferred([graveyard] { graveyard->clear(); });
 }
 
-void World::_draw_exit_guides(Canvas&) {}
 
 // ---- ground cache ----
 

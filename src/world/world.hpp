@@ -147,7 +147,7 @@ class World : public Node {
   std::vector<PointLight*> registered_lights() const;
   std::vector<WindowPane*> registered_panes() const;
   // Windows of a facade building's art, found once per "prop|path".
-  std::vector<Rect2> facade_windows(const std::string& prop, const Texture& art);
+  std::vector<Rect2> facade_windows(const std::string& prop, const std::string& file, const Texture& art);
   int facade_scans() const { return _facade_scans; }
   // Per frame: sway, hens, and the lights switched by the hour.
   void update_layers();

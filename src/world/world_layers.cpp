@@ -21,12 +21,14 @@ SpriteContext World::sprite_context(const MineAuthorshipPlan* plan) {
   ctx.content = _content;
   ctx.art = [this](const std::string& file) { return _texture(file); };
   ctx.plan = plan;
-  ctx.windows = [this](const std::string& prop, const Texture& art) { return facade_windows(prop, art); };
+  ctx.windows = [this](const std::string& prop, const std::string& file, const Texture& art) {
+    return facade_windows(prop, file, art);
+  };
   return ctx;
 }
 
-std::vector<Rect2> World::facade_windows(const std::string& prop, const Texture& art) {
-  const std::string key = prop + "|" + art.name();
+std::vector<Rect2> World::facade_windows(const std::string& prop, const std::string& file, const Texture& art) {
+  const std::string key = prop + "|" + ArtNames::art_path(file);
   if (auto it = _region_cache.find(key); it != _region_cache.end()) return it->second;
   ++_facade_scans;
   auto windows = facade_glass_regions(art.image().get(), prop);

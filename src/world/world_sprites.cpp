@@ -373,7 +373,7 @@ void decorate_prop_sprite(SpriteDesc& s, std::string_view prop, const Texture& a
   }
   if (ArtNames::is_facade_building(prop)) {
     if (!ctx.windows) return;
-    const std::vector<Rect2> windows = ctx.windows(std::string(prop), art);
+    const std::vector<Rect2> windows = ctx.windows(std::string(prop), s.file, art);
     if (windows.empty()) return;
     Rect2 box = windows.front();
     for (const Rect2& r : windows) box = box.merged(r);

@@ -69,7 +69,7 @@ struct SpriteContext {
   std::function<TexturePtr(const std::string&)> art;
   const MineAuthorshipPlan* plan = nullptr;
   // Windows found in a building's art, cached by the caller ("prop|path"); may be empty.
-  std::function<std::vector<Rect2>(const std::string& prop, const Texture& art)> windows;
+  std::function<std::vector<Rect2>(const std::string& prop, const std::string& file, const Texture& art)> windows;
 };
 
 std::vector<SpriteDesc> build_props(const SpriteContext& ctx);
