@@ -137,3 +137,96 @@ TEST(WorldScreenshots, EveryMapReadsAsAPlace) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// A small lit scene drawn by the tree itself, under a night tint.
+class LitScene : public WorldPixels {
+ protected:
+  void build(const Json& map, const std::string& id) {
+    db.maps[id] = map;
+    scene_game = std::make_unique<GameState>(db, std::make_shared<MemoryStorage>());
+    scene_game->new_game();
+    owned_world = tree.root().make_child<World>();
+    owned_world->set_assets(&art);
+    owned_world->configure(&db, scene_game.get());
+    tree.root().make_child<CanvasTint>("Night", Color(0.25f, 0.28f, 0.45f, 1.0f));
+  }
+  Image draw_at(int time_min) {
+    scene_game->data["run"]["time_min"] = time_min;
+    owned_world->update_layers();
+    canvas->begin_frame(Color::black());
+    tree.draw(*canvas);
+    return canvas->read_pixels(nullptr);
+  }
+  static double brightness(const Image& img, int x, int y) {
+    const Color c = img.pixel(x, y);
+    return c.r + c.g + c.b;
+  }
+  void add_art(const std::string& file, int w, int h, Color fill) {
+    auto img = std::make_shared<Image>(w, h, file);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img->set_pixel(x, y, fill);
+    art.add_image("assets/art/" + file, img);
+  }
+  ContentDb db;
+  std::unique_ptr<GameState> scene_game;
+  MemoryAssetStore art;
+  NodeTree tree;
+  World* owned_world = nullptr;
+};
+
+Json flat_map(int w, int h, Json decor) {
+  Json ground = Json::array();
+  for (int i = 0; i < w * h; ++i) ground.push_back(0);
+  Json cells = Json::array();
+  for (int i = 0; i < (w + 1) * (h + 1); ++i) cells.push_back({{"set", "grass"}, {"idx", 1}});
+  return {{"w", w}, {"h", h}, {"edge", "grass"}, {"ground", ground}, {"terrains", {"grass"}},
+          {"tiles", {{"tw", w + 1}, {"th", h + 1}, {"cells", cells}}}, {"decor", decor}};
+}
+
+TEST_F(LitScene, ALampBrightensTheGroundAtNight) {
+  add_art("prop.lamp.png", 16, 32, Color(0.3f, 0.3f, 0.3f, 1.0f));
+  build(flat_map(30, 17, Json::array({{{"prop", "lamp"}, {"x", 10}, {"y", 6}}})), "town");
+  ASSERT_TRUE(owned_world->load_map("town"));
+  const Image night = draw_at(22 * 60);
+  const Image day = draw_at(12 * 60);
+  // The lamp's centre is (328, 208); 24 pixels below it lies lit ground.
+  EXPECT_GT(brightness(night, 328, 232), brightness(night, 700, 400) + 0.05);
+  EXPECT_GT(brightness(night, 328, 232), brightness(day, 328, 232) + 0.05);
+}
+
+TEST_F(LitScene, APaneShowsOnTheFacadeAtSevenAndNotBefore) {
+  auto img = std::make_shared<Image>(64, 48, "prop.store.png");
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) img->set_pixel(x, y, Color::from_rgba8(90, 70, 60));
+  for (int y = 10; y < 20; ++y)
+    for (int x = 10; x < 22; ++x) img->set_pixel(x, y, Color::from_rgba8(0xF7, 0xD2, 0x68));
+  art.add_image("assets/art/prop.store.png", img);
+  build(flat_map(30, 17, Json::array({{{"prop", "store"}, {"x", 4}, {"y", 4}}})), "town");
+  ASSERT_TRUE(owned_world->load_map("town"));
+  const Image before = draw_at(18 * 60 + 50);
+  const Image after = draw_at(19 * 60);
+  const int x = 4 * 32 + 15, y = 4 * 32 + 14;
+  EXPECT_GT(brightness(after, x, y), brightness(before, x, y) + 0.1);
+  EXPECT_EQ(brightness(after, 700, 400), brightness(before, 700, 400));  // beyond the window light
+}
+
+TEST_F(LitScene, ATintedMineRockIsBrighterThanItsTexture) {
+  add_art("prop.caverock.iron.1.png", 32, 32, Color::from_rgba8(100, 100, 100));
+  add_art("prop.caverock.iron.2.png", 32, 32, Color::from_rgba8(100, 100, 100));
+  add_art("prop.caverock.iron.3.png", 32, 32, Color::from_rgba8(100, 100, 100));
+  build(flat_map(22, 16, Json::array()), "mine_t1");
+  scene_game->data["run"]["mine"] = {{"band", "iron"}, {"template", "mine_t1"},
+                                     {"rocks", Json::array({{{"idx", 1}, {"x", 5}, {"y", 5}, {"ore_node", nullptr}}})}};
+  tree.root().remove_child(tree.root().find_child("Night"));
+  ASSERT_TRUE(owned_world->load_map("mine_t1"));
+  const Image img = draw_at(12 * 60);
+  const Color c = img.pixel(5 * 32 + 16, 5 * 32 + 8);
+  EXPECT_GT(c.r * 255, 115);
+  EXPECT_GT(c.b * 255, 105);
+}
+
+}  // namespace
+}  // namespace loamridge
