@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct ControllerOptions {
   // A developer start on this map: no title, and nothing is ever saved.
   std::string dev_map;
 };
+
+class VillagerSprite;
 
 class GameController : public Node {
  public:
@@ -156,8 +159,6 @@ class GameController : public Node {
   void _requeue_owed_day1_followup() {}
   void _check_heart_event() {}
   void _continue_day1_story_after_water() {}
-  void _spawn_npcs() {}
-  void _update_npcs_for_time() {}
   void _update_prompt() {}
   void _update_fishing(double /*dt*/) {}
   void _update_festival(double /*dt*/) {}
@@ -177,6 +178,12 @@ class GameController : public Node {
   Json _perform_overnight(const std::string& collapse);
   bool sleep_pending() const { return _pending_sleep; }
   bool sleep_transition() const { return _sleep_transition; }
+
+  // Villagers on the maps.
+  void _spawn_npcs();
+  void _update_npcs_for_time();
+  Json _scheduled_npcs();
+  Json _npc_slot_resolved(const Json& entry);
 
   static constexpr double TOOL_LOCK_WATCHDOG = 0.4;
 
@@ -238,6 +245,12 @@ class GameController : public Node {
   std::vector<Json> _dialogue_sequence;
   bool _sleep_transition = false;
   bool _pending_sleep = false;
+  std::map<std::string, std::string> _npc_prev_map;
+  void _npc_walk_to(VillagerSprite& sprite, TilePos goal);
+  void _npc_start_patrol(VillagerSprite& sprite, const Json& place);
+  VillagerSprite* _make_npc_sprite(const Json& entry, TilePos at);
+  void _add_sleep_marker(const std::string& id, TilePos at);
+  void _discard_villager_node(Node* node);
   Task _sleep_task;
   Task _sleep_sequence(std::string collapse);
   std::function<void()> _pending_tool_action;
