@@ -183,7 +183,9 @@ TEST(ControllerStartUp, SaveFixtures) {
     const std::string before = *storage->peek(std::string(SAVE_MAIN_FILE));
     PlayDriver d(shared_options(storage));
     EXPECT_EQ(d.save_writes(), c.writes) << c.name;
-    if (c.writes == 0) EXPECT_EQ(*d.saved_file(), before) << c.name;
+    if (c.writes == 0) {
+      EXPECT_EQ(*d.saved_file(), before) << c.name;
+    }
     EXPECT_EQ(d.controller().world()->world_map().map_id(), c.map) << c.name;
     EXPECT_TRUE(title_of(d).save_exists()) << c.name;
     if (c.check) c.check(d);
