@@ -72,6 +72,16 @@ bool exited_within(pid_t pid, int max_ms) {
   return wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, max_ms);
 }
 
+// Other errors the game logs are reported too; these tests count the dead runs.
+std::vector<Json> watchdog_reports(testing::TinyServer& server) {
+  std::vector<Json> out;
+  for (const std::string& body : server.bodies()) {
+    const Json report = Json::parse(body, nullptr, false);
+    if (report.is_object() && report.value("kind", "") == "watchdog") out.push_back(report);
+  }
+  return out;
+}
+
 std::string read_all(const fs::path& file) {
   std::ifstream in(file);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -150,15 +160,14 @@ TEST_F(ReporterEndToEnd, AKilledRunIsReportedOnceAndACleanCloseLeavesNothing) {
 
   write_settings(server.url(), "e2e-new");
   run = start_game(true);
-  ASSERT_TRUE(wait_for([&] { return !server.bodies().empty(); }, 60000)) << "no watchdog report arrived";
+  ASSERT_TRUE(wait_for([&] { return !watchdog_reports(server).empty(); }, 60000)) << "no watchdog report arrived";
   EXPECT_TRUE(wait_for([&] { return read_all(marker) == "e2e-new"; }, 5000));
   kill(run, SIGTERM);
   ASSERT_TRUE(exited_within(run, 30000));
   EXPECT_FALSE(fs::exists(marker));
-  const auto bodies = server.bodies();
-  ASSERT_EQ(bodies.size(), 1u);
-  const Json report = Json::parse(bodies[0]);
-  EXPECT_EQ(report["kind"], "watchdog");
+  const auto reports = watchdog_reports(server);
+  ASSERT_EQ(reports.size(), 1u);
+  const Json& report = reports[0];
   EXPECT_EQ(report["message"], "previous session ended without a clean shutdown \xE2\x80\x94 build e2e-old");
   EXPECT_EQ(report["version"], "e2e-new");
 
@@ -168,7 +177,7 @@ TEST_F(ReporterEndToEnd, AKilledRunIsReportedOnceAndACleanCloseLeavesNothing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(run, SIGTERM);
   ASSERT_TRUE(exited_within(run, 30000));
-  EXPECT_EQ(server.bodies().size(), 1u);
+  EXPECT_EQ(watchdog_reports(server).size(), 1u);
   EXPECT_FALSE(fs::exists(marker));
 }
 
