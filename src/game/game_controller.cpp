@@ -75,7 +75,9 @@ void GameController::build() {
   _world->configure(_content, _game.get(), _content->data_root());
   load_map_with_fallbacks();
 
-  // 8, 9. The guide overlay waits for the overlays; the villagers' layer.
+  // 8, 9. The guide overlay inside the world; the villagers' layer.
+  _guide = _world->make_child<GuideOverlay>();
+  _guide->set_z_index(GUIDE_OVERLAY_Z);
   _villagers = make_child<Node>("Villagers");
 
   // 10. The hero at the saved spot, else the map's start.
@@ -84,7 +86,10 @@ void GameController::build() {
   place_hero_after_load(true);
   connect_hero();
 
-  // 11. The scent overlay waits for the overlays. 12. The camera.
+  // 11. The scent overlay inside the world. 12. The camera.
+  _scent = _world->make_child<ScentOverlay>();
+  _scent->set_z_index(SCENT_OVERLAY_Z);
+  _scent->configure(_game.get(), _world, &_hero->body);
   _camera = _hero->make_child<Camera2D>("ValleyCamera");
   _camera->make_current();
   _update_camera_limits();
@@ -92,6 +97,8 @@ void GameController::build() {
   // 13, 14. The tint over the world's canvas; the atmosphere layer.
   _daylight = make_child<CanvasTint>("Daylight");
   _atmosphere = make_child<CanvasLayer>("Atmosphere", 5);
+  _weather = _atmosphere->make_child<WeatherOverlay>();
+  _weather->configure(_game.get(), _world);
 
   // 15. The interface layer and the HUD; the touch controls wait for the interface kit.
   _interface = make_child<CanvasLayer>("Interface", 10);

@@ -26,6 +26,7 @@
 #include "ui/shop_menu.hpp"
 #include "ui/title_screen.hpp"
 #include "world/hero.hpp"
+#include "world/overlays.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -186,6 +187,8 @@ class GameController : public Node {
   Json _npc_slot_resolved(const Json& entry);
 
   static constexpr double TOOL_LOCK_WATCHDOG = 0.4;
+  static constexpr int GUIDE_OVERLAY_Z = 3000;
+  static constexpr int SCENT_OVERLAY_Z = 2990;
 
  protected:
   void ready() override;
@@ -211,6 +214,9 @@ class GameController : public Node {
   AudioManager* _audio = nullptr;
   World* _world = nullptr;
   Node* _villagers = nullptr;
+  GuideOverlay* _guide = nullptr;
+  ScentOverlay* _scent = nullptr;
+  WeatherOverlay* _weather = nullptr;
   HeroNode* _hero = nullptr;
   Camera2D* _camera = nullptr;
   CanvasTint* _daylight = nullptr;

@@ -102,6 +102,11 @@ TEST(ControllerTree, NamesOrderAndLayers) {
                                              "Interface", "Feedback"}));
   EXPECT_NE(d.node("Pippo/ValleyCamera"), nullptr);
   EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Atmosphere"))->layer(), 5);
+  ASSERT_NE(d.node("Atmosphere/WeatherOverlay"), nullptr);
+  ASSERT_NE(d.node("ValleyWorld/GuideOverlay"), nullptr);
+  ASSERT_NE(d.node("ValleyWorld/ScentOverlay"), nullptr);
+  EXPECT_EQ(d.node("ValleyWorld/GuideOverlay")->z_index(), 3000);
+  EXPECT_EQ(d.node("ValleyWorld/ScentOverlay")->z_index(), 2990);
   EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Interface"))->layer(), 10);
   std::vector<std::string> ui;
   for (Node* n : d.node("Interface")->children()) ui.push_back(n->name());
