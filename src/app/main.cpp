@@ -1,15 +1,18 @@
 // Entry point: read the command line, open the window and run the game controller, either
 // in real time or, with --script, at a fixed step through the played steps.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
-#include "app/map_viewer.hpp"
 #include "game/game_controller.hpp"
 #include "game/play_script.hpp"
+#include "platform/geometry.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_shell.hpp"
 #include "platform/storage.hpp"
@@ -18,6 +21,15 @@
 #include "telemetry/telemetry.hpp"
 
 namespace {
+
+// A tint text "RRGGBB" (or "#RRGGBB"); nothing when it is not six hex digits.
+std::optional<loamridge::Color> parse_viewer_tint(std::string_view text) {
+  if (!text.empty() && text[0] == '#') text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return loamridge::Color::from_hex(text);
+}
 
 void usage(std::FILE* to) {
   std::fprintf(to,
