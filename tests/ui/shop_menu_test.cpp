@@ -107,7 +107,9 @@ TEST(ShopMenuTest, TheSmithListsToolsAndAServiceAtWhatCrackingCosts) {
   std::vector<std::string> tools;
   for (const auto& r : s.rows()) {
     if (r.kind == "tool") tools.push_back(r.label);
-    if (r.kind == "service") EXPECT_EQ(r.label, "Crack a geode · 25g");
+    if (r.kind == "service") {
+      EXPECT_EQ(r.label, "Crack a geode · 25g");
+    }
   }
   EXPECT_EQ(tools, (std::vector<std::string>{"Hoe upgrade · Copper", "Can upgrade · Copper", "Axe upgrade · Copper",
                                              "Pick upgrade · Max"}));

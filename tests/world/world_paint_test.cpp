@@ -38,7 +38,7 @@ class CountingStore : public MemoryAssetStore {
 struct MapSpec {
   int w = 6;
   int h = 6;
-  std::string edge;  // empty: absent
+  std::string edge = "";  // empty: absent
   std::vector<std::string> terrains = {"grass", "wall", "stone", "water", "wood", "dirt"};
   int terrain = 0;   // every tile's ground
   std::string set = "grass";
