@@ -111,12 +111,13 @@ void GameController::build() {
   // 16. Feedback on the world's canvas; the touch controls' haptics wait for the touch controls.
   _feedback = make_child<Feedback>(_content->data_root() / Feedback::VERBS_FILE);
   _feedback->configure(_audio, nullptr, _hud, _hero, _content);
-  // 17. The bag, the shop and the selection list; the journal waits for its issue.
+  // 17. The bag, the journal, the shop and the selection list.
   _bag = _interface->make_child<BagMenu>();
   _bag->configure(_game.get(), _content);
   _bag->closed.connect([this] { _bag_closed(); });
   _bag->favourite_requested.connect([this](int f, int i) { _assign_favourite(f, i); });
   _bag->item_used.connect([this](int i) { _bag_item_used(i); });
+  build_journal();
   _shop = _interface->make_child<ShopMenu>();
   _shop->configure(_game.get(), _content);
   _shop->closed.connect([this] { _shop_closed(); });
@@ -250,7 +251,7 @@ void GameController::_on_touch_input_seen() {
 }
 
 void GameController::_apply_touch_mode(bool enabled) {
-  for (Screen* s : {static_cast<Screen*>(_title), static_cast<Screen*>(_bag), _journal, static_cast<Screen*>(_shop),
+  for (Screen* s : {static_cast<Screen*>(_title), static_cast<Screen*>(_bag), static_cast<Screen*>(_journal), static_cast<Screen*>(_shop),
                     static_cast<Screen*>(_selection)})
     if (s) s->set_touch_mode(enabled);
 }
@@ -297,7 +298,7 @@ int GameController::_discard_legacy_ui_fillers() {
 }
 
 bool GameController::any_menu_open() const {
-  for (const Screen* s : {static_cast<Screen*>(_bag), _journal, static_cast<Screen*>(_shop),
+  for (const Screen* s : {static_cast<Screen*>(_bag), static_cast<Screen*>(_journal), static_cast<Screen*>(_shop),
                           static_cast<Screen*>(_selection)})
     if (s && s->visible()) return true;
   return false;

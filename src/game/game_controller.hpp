@@ -22,6 +22,7 @@
 #include "ui/bag_menu.hpp"
 #include "ui/feedback.hpp"
 #include "ui/hud.hpp"
+#include "ui/journal/journal.hpp"
 #include "ui/selection_menu.hpp"
 #include "ui/shop_menu.hpp"
 #include "ui/title_screen.hpp"
@@ -131,6 +132,10 @@ class GameController : public Node {
   void _open_shop(const std::string& vendor_id);
   void _shop_closed();
   void _shop_transaction(const std::string& message);
+  void _journal_closed();
+  void _journal_item_activated(const Json& item);
+  void _journal_state_changed(const Json& events);
+  Journal* journal() const { return _journal; }
   Json _telemetry_context() const;
 
   // The hotbar.
@@ -197,6 +202,7 @@ class GameController : public Node {
 
  private:
   void build();
+  void build_journal();
   void connect_hero();
   void first_chance_input(InputEvent& event);
   void place_hero_after_load(bool checks);
@@ -226,7 +232,7 @@ class GameController : public Node {
   Feedback* _feedback = nullptr;
   TitleScreen* _title = nullptr;
   BagMenu* _bag = nullptr;
-  Screen* _journal = nullptr;  // the journal wires itself in when it lands
+  Journal* _journal = nullptr;
   ShopMenu* _shop = nullptr;
   SelectionMenu* _selection = nullptr;
   Connection _input_hook;

@@ -68,10 +68,12 @@ void GameController::_start_new_farm() {
 }
 
 void GameController::_open_title_options() {
-  // The journal's settings tab waits for the journal; without it the title stays.
   if (!_journal) return;
   _return_to_title_after_journal = true;
   if (_title) _title->close();
+  _hero->body.input_locked = true;
+  if (_hud) _hud->hide();
+  _journal->open(Journal::TAB_SETTINGS);
 }
 
 void GameController::_quit_from_title() { tree()->host().request_quit(); }
@@ -89,7 +91,12 @@ void GameController::_toggle_journal() {
   if ((_title && _title->visible()) || _dialogue_is_open()) return;
   if (_bag && _bag->visible()) _bag->close();
   if (!_journal) return;
-  if (_journal->visible()) _journal->close();
+  if (_journal->visible()) {
+    _journal->close();
+    return;
+  }
+  _hero->body.input_locked = true;
+  _journal->open(Journal::TAB_PACK);
 }
 
 void GameController::_toggle_bag() {
@@ -174,7 +181,7 @@ void GameController::_apply_settings() {
   const Json& settings = json::get_obj(_game->data, "settings");
   if (_hero) _hero->body.reduced_motion = json::get_bool(settings, "reduced_motion");
   if (_hud) _hud->configure_accessibility(settings);
-  for (Screen* s : {_journal, static_cast<Screen*>(_bag), static_cast<Screen*>(_shop), static_cast<Screen*>(_selection)})
+  for (Screen* s : {static_cast<Screen*>(_journal), static_cast<Screen*>(_bag), static_cast<Screen*>(_shop), static_cast<Screen*>(_selection)})
     if (s) s->configure_accessibility(settings);
 }
 

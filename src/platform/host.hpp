@@ -36,8 +36,11 @@ class Host {
 
   // Best effort; nothing happens where the device cannot vibrate.
   virtual void vibrate(int duration_ms, double strength) = 0;
+  // Whether the device offers a system clipboard at all.
+  virtual bool has_clipboard() const = 0;
   virtual std::string clipboard_text() = 0;
-  virtual void set_clipboard_text(const std::string& text) = 0;
+  // False when the system did not take the text.
+  virtual bool set_clipboard_text(const std::string& text) = 0;
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
 
   // Ends the frame loop after the current frame.
@@ -66,6 +69,8 @@ class FakeHost : public Host {
   bool mobile = false;
   bool headless = true;
   std::string clipboard;
+  bool clipboard_present = true;
+  bool clipboard_takes_text = true;
   std::map<std::string, std::string, std::less<>> env;
   struct Vibration {
     int duration_ms;
@@ -86,7 +91,12 @@ class FakeHost : public Host {
   bool is_headless() const override { return headless; }
   void vibrate(int duration_ms, double strength) override { vibrations.push_back({duration_ms, strength}); }
   std::string clipboard_text() override { return clipboard; }
-  void set_clipboard_text(const std::string& text) override { clipboard = text; }
+  bool has_clipboard() const override { return clipboard_present; }
+  bool set_clipboard_text(const std::string& text) override {
+    if (!clipboard_present || !clipboard_takes_text) return false;
+    clipboard = text;
+    return true;
+  }
   std::optional<std::string> environment(std::string_view name) const override {
     auto it = env.find(name);
     if (it == env.end()) return std::nullopt;

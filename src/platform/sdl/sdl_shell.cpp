@@ -221,9 +221,12 @@ std::string SdlShell::clipboard_text() {
   return _clipboard_fallback;
 }
 
-void SdlShell::set_clipboard_text(const std::string& text) {
+bool SdlShell::has_clipboard() const { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool SdlShell::set_clipboard_text(const std::string& text) {
+  if (!has_clipboard()) return false;
   _clipboard_fallback = text;  // drivers without a clipboard still copy within the run
-  SDL_SetClipboardText(text.c_str());
+  return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 std::optional<std::string> SdlShell::environment(std::string_view name) const {

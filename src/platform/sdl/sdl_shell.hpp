@@ -65,7 +65,8 @@ class SdlShell : public Host {
   bool is_headless() const override { return _headless; }
   void vibrate(int duration_ms, double strength) override;
   std::string clipboard_text() override;
-  void set_clipboard_text(const std::string& text) override;
+  bool has_clipboard() const override;
+  bool set_clipboard_text(const std::string& text) override;
   std::optional<std::string> environment(std::string_view name) const override;
   void request_quit() override { _quit = true; }
   bool quit_requested() const override { return _quit; }

@@ -1,0 +1,101 @@
+// The journal's hand-offs: opening it from the keys and the title's options, and answering
+// its close, its PACK stack, its action events and a restored backup.
+#include "game/game_controller.hpp"
+#include "sim/mail.hpp"
+#include "platform/system.hpp"
+#include "record/text_format.hpp"
+
+namespace loamridge {
+
+void GameController::build_journal() {
+  _journal = _interface->make_child<Journal>();
+  _journal->configure(_game.get(), _content);
+  _journal->closed.connect([this] { _journal_closed(); });
+  _journal->item_activated.connect([this](const Json& item) { _journal_item_activated(item); });
+  _journal->state_changed.connect([this](const Json& events) { _journal_state_changed(events); });
+}
+
+void GameController::_journal_closed() {
+  if (_audio) _audio->configure(_game.get());
+  _apply_settings();
+  if (_return_to_title_after_journal) {
+    _return_to_title_after_journal = false;
+    _hero->body.input_locked = true;
+    if (_hud) _hud->hide();
+    if (_title) _title->open(_has_save, "");
+    return;
+  }
+  _hero->body.input_locked = false;
+  _show_mobile_controls_if_enabled();
+  _update_hud();
+}
+
+void GameController::_journal_item_activated(const Json& item) {
+  if (!_game) return;
+  const std::string key = GameState::stack_key(item);
+  const Json& bag = json::get_arr(_game->data, "inventory");
+  int index = -1;
+  for (std::size_t i = 0; i < bag.size(); ++i) {
+    if (GameState::stack_key(bag[i]) == key) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  if (index < 0) {
+    _set_status("That item is no longer in the BAG.");
+    return;
+  }
+  for (int slot = 0; slot < 5; ++slot) {
+    if (_game->favourite_inventory_index(slot) == index) {
+      _select_slot(slot);
+      return;
+    }
+  }
+  _set_status("That item is not pinned. Open BAG and assign it to favourite 1–5.");
+}
+
+void GameController::_journal_state_changed(const Json& events) {
+  if (!_game) return;
+  _record_agent_economy_events(events, "journal");
+  if (_world) _world->refresh_state();
+  _spawn_npcs();
+  _update_hud();
+  _save("menu");
+  if (!events.is_array()) return;
+  for (const Json& event : events) {
+    const std::string type = json::get_str(event, "type");
+    if (type == "wing_complete") {
+      _set_status(printf_text("%s Wing restored!", capitalize_words(json::get_str(event, "wing", "Shelter")).c_str()));
+    } else if (type == "renovation") {
+      _set_status(printf_text("%s funded · work starts tonight.",
+                              capitalize_words(json::get_str(event, "name", "Shelter renovation")).c_str()));
+    } else if (type == "save_imported") {
+      reload_after_restore(!json::has(event, "persisted") || json::truthy(json::at(event, "persisted")));
+      return;
+    }
+  }
+}
+
+void GameController::reload_after_restore(bool persisted) {
+  _has_save = true;
+  if (_journal) _journal->close();
+  if (Mail::deduplicate_singleton_notes(*_game) > 0) _save("migration");
+  _apply_settings();
+  if (_audio) _audio->configure(_game.get());
+  const Json& pos = json::get_obj(_game->data, "pos");
+  if (!_world->load_map(json::get_str(pos, "map", "farm"))) _world->load_map("farm");
+  const PixelPos start = _world->world_map().start_position();
+  // The restored spot gets none of start-up's checks: the player is put back where the code says.
+  _hero->set_spawn({json::get_num(pos, "x", start.x), json::get_num(pos, "y", start.y)});
+  _update_camera_limits();
+  _spawn_npcs();
+  _select_slot(0);
+  _dialogue_sequence.clear();
+  if (_hud) _hud->set_dialogue("", "");
+  if (persisted) _set_status("Backup restored.");
+  else if (_game->save_write_blocked) _set_status(_game->save_block_reason);
+  else _set_status("Backup loaded for this session but could NOT be saved.");
+  _requeue_owed_day1_followup();
+}
+
+}  // namespace loamridge

@@ -1,0 +1,355 @@
+#include "ui/journal/journal.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/host.hpp"
+#include "platform/recording_canvas.hpp"
+#include "platform/storage.hpp"
+#include "record/base64.hpp"
+#include "record/game_state.hpp"
+#include "record/save.hpp"
+#include "support/content_check.hpp"
+#include "ui/journal/settings_tab.hpp"
+#include "record/validator.hpp"
+#include "ui/paint.hpp"
+#include "ui/palette.hpp"
+
+namespace loamridge {
+namespace {
+
+struct JournalRig {
+  explicit JournalRig(Vec2 window = {960, 540}) : content(testing::shipped_content()) {
+    storage = std::make_shared<MemoryStorage>();
+    game = std::make_unique<GameState>(content, storage);
+    game->new_game("Pippo", 11);
+    tree.set_viewport_size_override(window);
+    journal = tree.root().make_child<Journal>();
+    journal->configure(game.get(), &content);
+    journal->closed.connect([&] { events.push_back("closed"); });
+    journal->item_activated.connect([&](const Json& item) { events.push_back("item:" + json::get_str(item, "id")); });
+    journal->state_changed.connect([&](const Json& e) { changed.push_back(e); });
+  }
+  void key(Key k) {
+    auto e = InputEvent::key_event(k, true);
+    tree.dispatch_input(e);
+    EXPECT_TRUE(e.handled);
+  }
+  void tap(Vec2 p) {
+    auto e = InputEvent::mouse_button_event(MouseButton::left, true, p);
+    tree.dispatch_input(e);
+  }
+  RecordingCanvas draw() {
+    RecordingCanvas canvas(tree.viewport_size());
+    tree.draw(canvas);
+    return canvas;
+  }
+  FakeHost host;
+  NodeTree tree{host};
+  const ContentDb& content;
+  std::shared_ptr<MemoryStorage> storage;
+  std::unique_ptr<GameState> game;
+  Journal* journal = nullptr;
+  std::vector<std::string> events;
+  std::vector<Json> changed;
+};
+
+TEST(JournalFrame, GeometryKeepsFractionsAndCountsDrawnRows) {
+  struct Case {
+    Vec2 window;
+    int lines;
+  };
+  for (const Case c : {Case{{960, 540}, 10}, Case{{640, 360}, 10}, Case{{1280, 300}, 7}}) {
+    JournalRig rig(c.window);
+    Journal& j = *rig.journal;
+    j.open();
+    const double pitch = (c.window.x - 48) / 12;
+    EXPECT_DOUBLE_EQ(j.tab_rect(5).x, 24 + 5 * pitch);
+    EXPECT_DOUBLE_EQ(j.tab_rect(5).w, pitch - 3);
+    EXPECT_EQ(j.visible_rows(), c.lines) << c.window.y;
+    EXPECT_EQ(j.panel_rect(), (Rect2{14, 12, c.window.x - 28, c.window.y - 24}));
+    EXPECT_EQ(j.line_row_rect(2), (Rect2{29, 137, c.window.x - 58, 20}));
+  }
+}
+
+TEST(JournalFrame, TabKeysWrapAndEveryPressIsSwallowed) {
+  JournalRig rig;
+  Journal& j = *rig.journal;
+  j.open();
+  rig.key(Key::q);
+  EXPECT_EQ(j.tab(), Journal::TAB_SETTINGS);
+  rig.key(Key::e);
+  EXPECT_EQ(j.tab(), Journal::TAB_PACK);
+  rig.key(Key::right);
+  EXPECT_EQ(j.tab(), Journal::TAB_SKILLS);
+  rig.key(Key::left);
+  rig.key(Key::z);  // matches nothing, still handled
+  EXPECT_EQ(j.tab(), Journal::TAB_PACK);
+  rig.key(Key::up);
+  EXPECT_EQ(j.selection(), 0);  // no wrap-around
+  rig.key(Key::escape);
+  EXPECT_FALSE(j.visible());
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"closed"}));
+}
+
+TEST(JournalFrame, TabFontShrinksWithTheWindowAndGrowsWithLargeText) {
+  JournalRig wide({1280, 720});
+  EXPECT_EQ(wide.journal->tab_font_size(), 10);
+  wide.journal->configure_accessibility(Json{{"large_text", true}});
+  EXPECT_EQ(wide.journal->tab_font_size(), 12);
+  JournalRig narrow({640, 360});
+  narrow.journal->configure_accessibility(Json{{"large_text", true}});
+  const int size = narrow.journal->tab_font_size();
+  EXPECT_GE(size, Journal::TAB_FONT_MIN);
+  EXPECT_LT(size, 12);
+  // Unread letters lengthen the MAIL label.
+  EXPECT_EQ(narrow.journal->tab_label(Journal::TAB_MAIL), "MAIL");
+}
+
+TEST(JournalFrame, RegionsPutThePageButtonsBeforeTheRows) {
+  JournalRig rig;
+  Journal& j = *rig.journal;
+  j.open(Journal::TAB_SETTINGS);
+  const auto regions = j.pointer_regions();
+  ASSERT_EQ(regions.size(), 1u + 12 + 2 + 6);
+  EXPECT_EQ(regions[0].id, "close");
+  EXPECT_EQ(regions[1].id, "tab:0");
+  EXPECT_EQ(regions[13].id, "page:-1");
+  EXPECT_EQ(regions[15].id, "row:0");
+  EXPECT_EQ(j.pointer_element_at({960 - 90, 100}), "page:-1");  // the first row's right end
+  EXPECT_EQ(j.pointer_element_at({200, 100}), "row:0");
+  EXPECT_EQ(j.pointer_element_at({2000, 100}), "");
+  const auto claims = j.pixel_evidence_claims();
+  EXPECT_EQ(claims[1].rect, j.line_row_rect(0).merged(j.line_row_rect(5)));
+}
+
+TEST(JournalFrame, TheRecoveryNoticeShowsAtTheFirstOpeningOnly) {
+  JournalRig rig;
+  rig.game->data["_recovered_previous"] = true;
+  rig.journal->open(Journal::TAB_CALENDAR);
+  EXPECT_EQ(rig.journal->notice(), Journal::RECOVERY_NOTICE);
+  EXPECT_FALSE(json::has(rig.game->data, "_recovered_previous"));
+  rig.journal->close();
+  rig.journal->open();
+  EXPECT_EQ(rig.journal->notice(), "");
+}
+
+TEST(JournalFrame, DrawsPanelTabsAndTheCurrentTabInAccent) {
+  JournalRig rig;
+  rig.journal->open(Journal::TAB_SETTINGS);
+  const RecordingCanvas canvas = rig.draw();
+  EXPECT_TRUE(canvas.drew_text("LOAMRIDGE JOURNAL"));
+  EXPECT_TRUE(canvas.drew_text("PACK"));
+  EXPECT_TRUE(canvas.drew_text("SETTINGS"));
+  EXPECT_TRUE(canvas.drew_text(normalize_voice_text("Music · on")));
+  const auto labels = canvas.texts("SETTINGS");
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->style.color, Palette::PAPER);
+  bool accent_tab = false, paper_panel = false;
+  for (const DrawRecord* r : canvas.of(DrawOp::rect)) {
+    if (r->color == Palette::ACCENT && r->rect == Paint::pixel_rect(rig.journal->tab_rect(11))) accent_tab = true;
+    if (r->color == Palette::PAPER && r->rect == rig.journal->panel_rect()) paper_panel = true;
+  }
+  EXPECT_TRUE(accent_tab);
+  EXPECT_TRUE(paper_panel);
+  EXPECT_TRUE(canvas.drew_text("←/→ tabs · ↑/↓ select · Enter open · Esc close"));
+}
+
+TEST(JournalFrame, EveryTabOpensOverARecordOfTheWrongKinds) {
+  JournalRig rig;
+  for (const char* key : {"settings", "mail", "flags", "skills", "hearts", "discovered_tastes", "inventory"})
+    rig.game->data[key] = 7;
+  rig.game->data["pending_rewards"] = "x";
+  for (int tab = 0; tab < Journal::TAB_COUNT; ++tab) {
+    rig.journal->open(tab);
+    rig.draw();
+    rig.key(Key::down);
+    EXPECT_FALSE(rig.journal->rows().empty()) << tab;
+  }
+}
+
+TEST(JournalPack, LinesActivateAStackAndClaimHeldRewards) {
+  JournalRig rig;
+  Journal& j = *rig.journal;
+  Json& bag = rig.game->data["inventory"];
+  const std::size_t stacks = bag.size();
+  rig.game->data["pending_rewards"] = Json::array({Json{{"id", "seed_pawsnip"}, {"qty", 3}}});
+  j.open();
+  const auto rows = j.rows();
+  ASSERT_EQ(rows.size(), 1 + stacks + 1);
+  EXPECT_NE(rows[0].text.find(" backpack slots · "), std::string::npos);
+  EXPECT_EQ(rows.back().text.rfind("HELD REWARD · ", 0), 0u);
+  rig.key(Key::enter);  // the header does nothing
+  EXPECT_TRUE(rig.events.empty());
+  j.set_tab(Journal::TAB_PACK);
+  for (std::size_t i = 0; i <= stacks; ++i) rig.key(Key::down);
+  rig.key(Key::enter);
+  EXPECT_EQ(j.notice(), "1 held reward stack delivered.");
+  EXPECT_TRUE(rig.game->data["pending_rewards"].empty());
+  EXPECT_TRUE(rig.changed.empty());
+  rig.key(Key::up);
+  const std::string first = bag[0]["id"];
+  j.set_tab(Journal::TAB_PACK);
+  rig.key(Key::down);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"item:" + first, "closed"}));
+}
+
+TEST(BackupCode, ReadabilityTable) {
+  JournalRig rig;
+  const std::string good = rig.game->export_base64();
+  const auto code_of = [](const std::string& json_text) { return base64_encode(json_text); };
+  std::string wrapped;
+  for (std::size_t i = 0; i < good.size(); i += 76) wrapped += good.substr(i, 76) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string code;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"export", good, true},
+      {"wrapped at 76 columns", strip_backup_code(wrapped), true},
+      {"three characters", "abc", false},
+      {"not a multiple of four", good.substr(0, good.size() - 1), false},
+      {"four pads", "====", false},
+      {"bad alphabet", "ab*d", false},
+      {"not json", code_of("hello!"), false},
+      {"an array", code_of("[1,2]"), false},
+      {"bad utf-8", code_of("{\"v\":1,\"name\":\"\xff\"}"), false},
+      {"v 8", code_of(R"({"v":8,"name":"a","inventory":[],"farm":{},"run":{}})"), false},
+      {"v 0", code_of(R"({"v":0,"name":"a","inventory":[],"farm":{},"run":{}})"), false},
+      {"no run", code_of(R"({"v":7,"name":"a","inventory":[],"farm":{}})"), false},
+      {"name a number", code_of(R"({"v":7,"name":1,"inventory":[],"farm":{},"run":{}})"), false},
+      {"shape only", code_of(R"({"v":7,"name":"a","inventory":[],"farm":{},"run":{}})"), true},
+      {"too deep", code_of(R"({"v":7,"name":"a","inventory":[],"farm":{},"run":{},"x":)" + std::string(80, '[') +
+                           std::string(80, ']') + "}"),
+       false},
+      {"over the size limit", std::string((MAX_RECORD_TEXT + 2) / 3 * 4 + 4, 'A'), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readable_backup_code(c.code), c.readable) << c.name;
+}
+
+struct SettingsRig : JournalRig {
+  SettingsRig() {
+    journal->open(Journal::TAB_SETTINGS);
+  }
+  void select(int row) {
+    journal->set_tab(Journal::TAB_SETTINGS);
+    for (int i = 0; i < row; ++i) key(Key::down);
+  }
+  const Json& settings() { return game->data["settings"]; }
+};
+
+TEST(JournalSettings, TogglesSaveAndApplyAtOnce) {
+  SettingsRig rig;
+  rig.game->data["settings"]["music_volume"] = 0.3;
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.settings()["music_volume"], 0.0);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.settings()["music_volume"], 0.8);  // the default, not the old volume
+  EXPECT_EQ(rig.journal->rows()[0].text, "Music · on");
+  rig.select(1);
+  rig.key(Key::enter);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.settings()["sfx_volume"], 0.85);
+  const int before = rig.journal->tab_font_size();
+  rig.select(3);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.settings()["large_text"], true);
+  EXPECT_GT(rig.journal->tab_font_size(), before);
+  const auto saved = parse_record_text(*rig.storage->peek(std::string(SAVE_MAIN_FILE)));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(json::at(json::at(*saved, "settings"), "large_text"), true);
+}
+
+TEST(JournalSettings, BackupCopiesAndRestoresIntoASecondGame) {
+  SettingsRig source;
+  source.game->data["gold"] = 4321;
+  source.select(4);
+  source.key(Key::enter);
+  EXPECT_EQ(source.journal->notice(), "Backup code copied to the clipboard.");
+  const std::string code = source.host.clipboard;
+  ASSERT_FALSE(code.empty());
+
+  SettingsRig target;
+  target.host.clipboard = "  " + code + "\n";
+  target.select(5);
+  target.key(Key::enter);
+  EXPECT_TRUE(target.journal->confirming_import());
+  EXPECT_EQ(target.journal->rows()[5].text, "Restore backup · select again to confirm");
+  target.key(Key::enter);
+  EXPECT_FALSE(target.journal->confirming_import());
+  EXPECT_EQ(target.journal->notice(), "Backup restored · this farm now matches the code.");
+  EXPECT_EQ(target.game->data["gold"], 4321);
+  ASSERT_EQ(target.changed.size(), 1u);
+  EXPECT_EQ(target.changed[0], Json::array({Json{{"type", "save_imported"}, {"persisted", true}}}));
+}
+
+TEST(JournalSettings, PendingRestoreDropsAndKeeps) {
+  SettingsRig rig;
+  rig.host.clipboard = rig.game->export_base64();
+  rig.select(5);
+  rig.key(Key::enter);
+  ASSERT_TRUE(rig.journal->confirming_import());
+  rig.key(Key::escape);  // drops the restore, keeps the journal
+  EXPECT_FALSE(rig.journal->confirming_import());
+  EXPECT_TRUE(rig.journal->visible());
+  EXPECT_EQ(rig.journal->notice(), "Restore cancelled.");
+
+  rig.key(Key::enter);
+  rig.key(Key::down);  // a move that goes nowhere still drops it
+  EXPECT_FALSE(rig.journal->confirming_import());
+
+  rig.key(Key::enter);
+  rig.tap(rig.journal->page_rect(1).center());  // paging keeps it
+  EXPECT_TRUE(rig.journal->confirming_import());
+  rig.key(Key::right);  // a tab switch drops it
+  EXPECT_FALSE(rig.journal->confirming_import());
+  EXPECT_TRUE(rig.changed.empty());
+}
+
+TEST(JournalSettings, ATapOnAnotherRowCancelsWithoutToggling) {
+  SettingsRig rig;
+  rig.journal->set_touch_mode(true);
+  rig.host.clipboard = rig.game->export_base64();
+  rig.tap(rig.journal->line_row_rect(5).center());
+  ASSERT_TRUE(rig.journal->confirming_import());
+  EXPECT_EQ(rig.journal->notice().rfind("restore this backup? tap restore again", 0), 0u);
+  const Json music = rig.settings()["music_volume"];
+  rig.tap({100, rig.journal->line_row_rect(0).center().y});
+  EXPECT_FALSE(rig.journal->confirming_import());
+  EXPECT_EQ(rig.journal->selection(), 0);
+  EXPECT_EQ(rig.settings()["music_volume"], music);
+}
+
+TEST(JournalSettings, ClipboardFailuresAndBadCodes) {
+  SettingsRig rig;
+  rig.host.clipboard_takes_text = false;
+  rig.select(4);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.journal->notice(), "The backup code could not be copied to the clipboard.");
+  rig.host.clipboard_present = false;
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.journal->notice(), "This device has no clipboard; the backup code cannot be copied.");
+  rig.key(Key::down);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.journal->notice(), "This device has no clipboard, so a backup code cannot be pasted.");
+  rig.host.clipboard_present = true;
+  rig.host.clipboard = "   ";
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.journal->notice(), "No backup code found — copy the code first, then restore.");
+  rig.host.clipboard = "abc";
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.journal->notice(), "That backup code is not readable. Copy the whole code and try again.");
+  // Readable shape, refused by the full validation: the farm stays.
+  rig.host.clipboard =
+      base64_encode(R"({"v":7,"name":"a","gold":-5,"inventory":[{"id":"seed_pawsnip","qty":999999999}],"farm":{},"run":{}})");
+  const Json before = rig.game->data;
+  rig.key(Key::enter);
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.journal->notice(), "That backup code could not be restored (corrupt).");
+  EXPECT_EQ(rig.game->data, before);
+  EXPECT_TRUE(rig.changed.empty());
+}
+
+}  // namespace
+}  // namespace loamridge
