@@ -206,6 +206,14 @@ bool mark_read(Json& record, std::string_view letter_id) {
   return false;
 }
 
+bool mark_read_at(Json& record, std::size_t index) {
+  if (!json::at(record, "mail").is_array() || index >= record["mail"].size()) return false;
+  Json& entry = record["mail"][index];
+  if (!entry.is_object()) return false;
+  entry["read"] = true;
+  return true;
+}
+
 std::int64_t unread_count(const Json& record) {
   std::int64_t count = 0;
   for (const auto& entry : json::get_arr(record, "mail")) {

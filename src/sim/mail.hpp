@@ -38,6 +38,8 @@ std::string_view ledger_verdict(std::int64_t score);
 std::string grouped_number(std::int64_t value);
 
 bool mark_read(Json& record, std::string_view letter_id);
+// The entry at that index of the mailbox, so each of two entries sharing an id can be read.
+bool mark_read_at(Json& record, std::size_t index);
 std::int64_t unread_count(const Json& record);
 
 }  // namespace loamridge::Mail

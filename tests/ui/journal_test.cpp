@@ -9,7 +9,10 @@
 #include "record/game_state.hpp"
 #include "record/save.hpp"
 #include "support/content_check.hpp"
+#include "ui/journal/friends_tab.hpp"
+#include "ui/journal/mail_tab.hpp"
 #include "ui/journal/settings_tab.hpp"
+#include "ui/journal/skills_tab.hpp"
 #include "record/validator.hpp"
 #include "ui/paint.hpp"
 #include "ui/palette.hpp"
@@ -349,6 +352,122 @@ TEST(JournalSettings, ClipboardFailuresAndBadCodes) {
   EXPECT_EQ(rig.journal->notice(), "That backup code could not be restored (corrupt).");
   EXPECT_EQ(rig.game->data, before);
   EXPECT_TRUE(rig.changed.empty());
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+TEST(JournalSkills, RowsAtThresholdsMilestonesAndTheTop) {
+  JournalRig rig;
+  struct Case {
+    std::int64_t xp;
+    std::string xp_text;
+    std::int64_t next_level;
+    double progress;
+  };
+  const Case cases[] = {
+      {0, "0 / 100 XP TO LEVEL 1", 1, 0.0},
+      {3300, "0 / 1500 XP TO LEVEL 7", 8, 0.0},  // the next milestone lies two levels up
+      {4050, "750 / 1500 XP TO LEVEL 7", 8, 0.5},
+      {15000, "MAXIMUM LEVEL", 0, 1.0},
+  };
+  for (const Case& c : cases) {
+    rig.game->data["skills"]["farming"]["xp"] = c.xp;
+    const SkillCardRow row = skill_rows(*rig.game, rig.content)[0];
+    EXPECT_EQ(row.xp_text, c.xp_text) << c.xp;
+    EXPECT_EQ(row.next_level, c.next_level) << c.xp;
+    EXPECT_DOUBLE_EQ(row.progress, c.progress) << c.xp;
+    if (c.next_level == 0) EXPECT_EQ(row.next_text, "ALL MILESTONES UNLOCKED");
+  }
+  rig.journal->open(Journal::TAB_SKILLS);
+  const RecordingCanvas canvas = rig.draw();
+  EXPECT_TRUE(canvas.drew_text("FARMING  LEVEL 10"));
+  EXPECT_TRUE(canvas.drew_text("COMPLETE"));
+  EXPECT_EQ(rig.journal->pointer_element_at(rig.journal->skill_card_rect(2).center()), "row:2");
+}
+
+TEST(JournalFriends, HeartsPipsAndTheCap) {
+  JournalRig rig;
+  rig.game->data["hearts"]["nana"] = 375;
+  rig.game->data["hearts"]["salty"] = 9000;
+  rig.game->data["discovered_tastes"]["nana"] = Json::array({"tea", "jam"});
+  const auto rows = friend_rows(*rig.game, rig.content);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0].hearts, 1);
+  EXPECT_EQ(rows[0].points_in_heart, 125);
+  EXPECT_EQ(rows[0].tastes, 2);
+  const auto pips = subheart_pip_fills(rows[0]);
+  EXPECT_DOUBLE_EQ(pips[4], 1.0);
+  EXPECT_DOUBLE_EQ(pips[5], 0.0);
+  EXPECT_EQ(rows[1].hearts, 10);
+  EXPECT_DOUBLE_EQ(subheart_pip_fills(rows[1])[9], 1.0);
+  rig.journal->open(Journal::TAB_FRIENDS);
+  const RecordingCanvas canvas = rig.draw();
+  EXPECT_TRUE(canvas.drew_text("10/10 hearts · best friend · 0 tastes"));
+  EXPECT_TRUE(canvas.drew_text("1/10 hearts · 125/250 to next heart · 2 tastes"));
+  // Cards that would cross the panel's bottom are left out on a short window.
+  JournalRig short_rig({640, 200});
+  short_rig.journal->open(Journal::TAB_FRIENDS);
+  const RecordingCanvas small = short_rig.draw();
+  for (const DrawRecord* r : small.of(DrawOp::text)) EXPECT_LT(r->a.y, 200 - 12) << r->text;
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+TEST(JournalMail, SubjectsSkipShortSalutationsAndKeepOneSentence) {
+  EXPECT_EQ(letter_subject("Sweet pea,\nBruno found you. He carried you home.\n— Nana"), "Bruno found you.");
+  EXPECT_EQ(letter_subject("The valley is quiet today and the creek is high."),
+            "The valley is quiet today and the creek is high.");
+  EXPECT_EQ(letter_subject("  \n\n "), "(the ink has faded.)");
+}
+
+TEST(JournalMail, OpeningMarksReadTogglesAndPagesThroughALongLetter) {
+  JournalRig rig({960, 250});
+  Journal& j = *rig.journal;
+  j.open(Journal::TAB_MAIL);
+  ASSERT_EQ(j.rows().size(), 1u);
+  EXPECT_EQ(j.rows()[0].text, "No letters yet. The post arrives in the morning.");
+  rig.key(Key::enter);  // nothing to open
+  const Json letters = rig.content.section("mail")["letters"];
+  // Two entries sharing one id, as an annual letter gives, and a second letter.
+  rig.game->data["mail"] = Json::array({Json{{"id", letters[0]["id"]}, {"read", false}},
+                                        Json{{"id", letters[0]["id"]}, {"read", false}},
+                                        Json{{"id", letters[1]["id"]}, {"read", false}}});
+  EXPECT_EQ(j.tab_label(Journal::TAB_MAIL), "MAIL 3●");
+  j.set_tab(Journal::TAB_MAIL);
+  rig.key(Key::down);  // the second entry
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.game->data["mail"][1]["read"], true);
+  EXPECT_EQ(rig.game->data["mail"][0]["read"], false);
+  const auto rows = j.rows();
+  ASSERT_GT(rows.size(), 3u);
+  EXPECT_TRUE(rows[2].body);
+  EXPECT_FALSE(j.row_selectable(2));
+  // Down pages until the letter's last line is drawn, then moves on.
+  int presses = 0;
+  while (j.selection() == 1 && presses < 20) {
+    rig.key(Key::down);
+    ++presses;
+  }
+  EXPECT_GT(presses, 1);
+  EXPECT_EQ(j.rows()[static_cast<std::size_t>(j.selection())].body, false);
+  // A tap on a body line selects its letter and leaves it open.
+  j.set_tab(Journal::TAB_MAIL);
+  rig.key(Key::down);
+  rig.key(Key::enter);
+  rig.tap({200, j.line_row_rect(3).center().y});
+  EXPECT_EQ(j.selection(), 1);
+  EXPECT_TRUE(j.rows()[2].body);
+  rig.key(Key::enter);  // closes it again
+  EXPECT_FALSE(j.rows()[2].body);
+  EXPECT_EQ(rig.game->data["mail"][1]["read"], true);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "record/game_state.hpp"
 #include "record/text_format.hpp"
 #include "sim/mail.hpp"
+#include "ui/journal/friends_tab.hpp"
+#include "ui/journal/mail_tab.hpp"
 #include "ui/journal/pack_tab.hpp"
+#include "ui/journal/skills_tab.hpp"
 #include "ui/journal/settings_tab.hpp"
 #include "ui/paint.hpp"
 #include "ui/palette.hpp"
@@ -28,6 +31,9 @@ Journal::Journal() : Screen(std::string(NAME)) {
                                                             "ALMANAC",  "CALENDAR", "CRAFT",    "SETTINGS"};
   for (int i = 0; i < TAB_COUNT; ++i) _tabs[static_cast<std::size_t>(i)] = std::make_unique<UnwrittenTab>(UNWRITTEN[i]);
   _tabs[TAB_PACK] = std::make_unique<PackTab>();
+  _tabs[TAB_SKILLS] = std::make_unique<SkillsTab>();
+  _tabs[TAB_FRIENDS] = std::make_unique<FriendsTab>();
+  _tabs[TAB_MAIL] = std::make_unique<MailTab>();
   auto settings = std::make_unique<SettingsTab>();
   _settings = settings.get();
   _tabs[TAB_SETTINGS] = std::move(settings);
@@ -49,6 +55,7 @@ JournalContext Journal::context() const {
   ctx.content = _content;
   ctx.host = tree() ? &tree()->host() : nullptr;
   ctx.touch_mode = touch_mode();
+  ctx.journal = const_cast<Journal*>(this);
   return ctx;
 }
 
@@ -68,6 +75,7 @@ void Journal::open(int start_tab) {
   _scroll = 0;
   _notice.clear();
   cancel_import();
+  for (auto& tab : _tabs) tab->reset();
   if (_game && _game->data.is_object() && json::get_bool(_game->data, "_recovered_previous")) {
     // Told once per run: the key never reaches the save file.
     _game->data.erase("_recovered_previous");
@@ -220,6 +228,17 @@ void Journal::move_selection(int direction) {
   cancel_import();
   const auto list = rows();
   const int count = static_cast<int>(list.size());
+  if (direction > 0) {
+    // Down pages through an open letter before it moves on.
+    int last_body = -1;
+    for (int i = 0; i < count; ++i) {
+      if (list[static_cast<std::size_t>(i)].body) last_body = i;
+    }
+    if (last_body >= 0 && last_body >= _scroll + visible_rows()) {
+      scroll_page(+1);
+      return;
+    }
+  }
   int target = _selection + direction;
   while (target >= 0 && target < count && !list[static_cast<std::size_t>(target)].selectable) target += direction;
   if (target >= 0 && target < count) _selection = target;
@@ -237,6 +256,7 @@ void Journal::scroll_page(int direction) {
 void Journal::set_tab(int index) {
   cancel_import();
   _tab = std::clamp(index, 0, TAB_COUNT - 1);
+  for (auto& tab : _tabs) tab->reset();
   _selection = 0;
   _scroll = 0;
 }
@@ -256,6 +276,27 @@ void Journal::activate(int row) {
     item_activated.emit(copy);
     close();
   }
+}
+
+void Journal::draw_progress_card_chrome(Canvas& canvas, const Rect2& card, bool selected, const std::string& icon,
+                                        double progress, const Rect2& bar, bool gold_outline) const {
+  const Rect2 r = Paint::pixel_rect(card);
+  canvas.draw_rect(r, selected ? Palette::GOLD.with_alpha(0.28f) : Palette::PAPER_DARK.with_alpha(0.22f));
+  canvas.draw_rect_outline(r, selected && gold_outline ? Palette::GOLD : Palette::PAPER_DARK, 1.0);
+  auto it = _icons.find(icon);
+  if (it == _icons.end()) {
+    TexturePtr texture;
+    if (tree() && !icon.empty()) {
+      AssetStore& assets = tree()->host().assets();
+      if (assets.exists(icon)) texture = assets.texture(icon);
+    }
+    it = _icons.emplace(icon, texture).first;
+  }
+  if (it->second) canvas.draw_texture(*it->second, {r.x + 6, r.y + 7, 30, 30});
+  const Rect2 track = Paint::pixel_rect(bar);
+  canvas.draw_rect(track, Palette::TRACK);
+  const double fill = (track.w - 2) * std::clamp(progress, 0.0, 1.0);
+  if (fill > 0) canvas.draw_rect({track.x + 1, track.y + 1, fill, track.h - 2}, Palette::GOLD);
 }
 
 // ---- input ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,10 @@ class Journal : public Screen {
   std::string ellipsize(std::string_view text, double max_width, int size) const;
   std::vector<std::string> wrap_text(std::string_view text, double max_width, int size) const;
 
+  // The chrome skill and depth cards share; `icon` is loaded once and kept, misses too.
+  void draw_progress_card_chrome(Canvas& canvas, const Rect2& card, bool selected, const std::string& icon,
+                                 double progress, const Rect2& bar, bool gold_outline) const;
+
   void set_tab(int index);
   void sync() override;
 
@@ -102,6 +107,7 @@ class Journal : public Screen {
   int _selection = 0;
   int _scroll = 0;
   std::string _notice;
+  mutable std::map<std::string, TexturePtr, std::less<>> _icons;
 };
 
 }  // namespace loamridge

@@ -15,6 +15,7 @@ namespace loamridge {
 class ContentDb;
 class GameState;
 class Host;
+class Journal;
 
 struct JournalRow {
   std::string text;  // before the voice rule
@@ -31,6 +32,7 @@ struct JournalContext {
   const ContentDb* content = nullptr;
   Host* host = nullptr;  // null in a tree without a host
   bool touch_mode = false;
+  Journal* journal = nullptr;  // geometry, text and the card chrome for pages that draw themselves
 
   std::optional<std::string> notice;
   std::optional<Json> item;  // emitted as `item_activated`, then the journal closes
@@ -47,6 +49,8 @@ class JournalTab {
   // Card tabs draw their own page; line tabs leave it to the frame.
   virtual void draw_page(Canvas& /*canvas*/, const JournalContext& /*ctx*/) const {}
   virtual void activate(JournalContext& /*ctx*/, int /*row*/) {}
+  // Drops what the tab holds open (a letter) on a tab switch or an opening.
+  virtual void reset() {}
 };
 
 // A tab whose page is still to come: one plain line, nothing to activate.
