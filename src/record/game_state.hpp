@@ -114,18 +114,32 @@ class GameState {
   void log_warning(const std::string& line) const;
 
  private:
-  bool load_file(std::string_view name);
-  void scan_for_newer_saves();
+  // A save file as one load or save found it (defined with the save code).
+  struct FoundFile;
+  FoundFile find_file(std::string_view name);
+  void parse_file(FoundFile& f);
+  void probe_file(FoundFile& f);
+  void judge_file(FoundFile& f);
+  bool load_found(FoundFile& f);
+  void scan_for_newer_saves(FoundFile& main, FoundFile& temp, FoundFile& prev);
   std::string quarantine_copy(const std::string& bytes, std::int64_t version);
-  bool newer_file_is_safe(std::string_view name, const std::optional<std::string>& text);
+  bool newer_file_is_safe(FoundFile& f);
   void block_for_unquarantined(std::string_view name);
-  std::int64_t file_generation(std::string_view name, const std::optional<std::string>& text);
-  bool payload_passes(const std::string& payload);
+  std::string free_corrupt_name();
+  bool set_aside(std::string_view name);
+  bool previous_may_be_replaced(FoundFile& prev);
+  bool finish_interrupted_save(FoundFile& main, FoundFile& temp, FoundFile& prev);
+  void log_once(const std::string& line) const;
+  bool storage_step(bool ok, const char* what) const;
 
   std::shared_ptr<Storage> _storage;
   LogSink _log;
-  // Reasons a payload was refused, each logged once.
+  // Reasons a save was refused or failed, each logged once.
   mutable std::set<std::string> _logged_refusals;
+  // The main file existed at the load but could not be read: it is never rotated away.
+  bool _main_unread = false;
+  // Likewise the previous file: it is set aside before anything is renamed over it.
+  bool _prev_unread = false;
   // Texts this run wrote or proved, with their generations, so a save need not parse them again.
   std::array<std::pair<std::string, std::int64_t>, 2> _known_files{};
 };

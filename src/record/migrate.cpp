@@ -130,6 +130,8 @@ void prune_board_history(Json& record) {
 void GameState::apply_loaded(Json loaded) {
   data = std::move(loaded);
   if (!data.is_object()) data = Json::object();
+  // Only the load's own fallback sets the recovery mark; a file or code never brings one.
+  data.erase("_recovered_previous");
   const std::int64_t version = migrate_record(data);
   data["v"] = SAVE_VERSION;
   rng.set_state(backfill_defaults(data, content));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/storage.hpp"
 #include "record/base64.hpp"
@@ -16,25 +17,132 @@ namespace {
 
 constexpr const char* RECOVERED_MARK = "_recovered_previous";
 
-// The record as it is written: the day's sniff wisp is not kept and the recovery mark never is.
-std::string build_payload(Json& data) {
-  const bool has_run = data.contains("run") && data["run"].is_object();
-  // Taking a key out of the live record or adding one would move its members under the
-  // references rules hold; then the payload is built from a copy instead.
-  if (data.contains(RECOVERED_MARK) || (has_run && !data["run"].contains("sniff"))) {
-    Json copy = data;
-    copy.erase(RECOVERED_MARK);
-    if (has_run) copy["run"]["sniff"] = nullptr;
-    return json::dump_sorted(copy);
+std::string key_text(const std::string& key) { return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+using Member = std::pair<const std::string*, const Json*>;
+
+std::vector<Member> sorted_members(const Json& obj) {
+  std::vector<Member> members;
+  members.reserve(obj.size());
+  for (auto it = obj.begin(); it != obj.end(); ++it) members.emplace_back(&it.key(), &it.value());
+  std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return *a.first < *b.first; });
+  return members;
+}
+
+// The record as it is written, serialised once: the day's sniff wisp is not kept and the
+// recovery mark never is. Where the generation stands is kept, so a save can raise it in
+// the text without writing the record again.
+struct Payload {
+  std::string text;
+  std::size_t gen_at = std::string::npos;
+  std::size_t gen_size = 0;
+
+  void set_generation(std::int64_t gen) {
+    if (gen_at == std::string::npos) return;
+    const std::string digits = std::to_string(gen);
+    text.replace(gen_at, gen_size, digits);
+    gen_size = digits.size();
   }
-  Json sniff;
-  if (has_run) std::swap(sniff, data["run"]["sniff"]);
-  std::string payload = json::dump_sorted(data);
-  if (has_run) std::swap(sniff, data["run"]["sniff"]);
-  return payload;
+};
+
+Payload build_payload(const Json& data) {
+  Payload p;
+  if (!data.is_object()) {
+    p.text = json::dump_sorted(data);
+    return p;
+  }
+  static const std::string sniff_key = "sniff";
+  p.text.push_back('{');
+  bool first = true;
+  for (const auto& [key, value] : sorted_members(data)) {
+    if (*key == RECOVERED_MARK) continue;
+    if (!first) p.text.push_back(',');
+    first = false;
+    p.text += key_text(*key);
+    p.text.push_back(':');
+    if (*key == "save_gen") {
+      p.gen_at = p.text.size();
+      p.text += json::dump_sorted(*value);
+      p.gen_size = p.text.size() - p.gen_at;
+    } else if (*key == "run" && value->is_object()) {
+      std::vector<Member> run = sorted_members(*value);
+      const auto sniff = std::find_if(run.begin(), run.end(), [](const Member& m) { return *m.first == "sniff"; });
+      if (sniff != run.end()) {
+        sniff->second = &json::null_value();
+      } else {
+        run.insert(std::upper_bound(run.begin(), run.end(), sniff_key,
+                                    [](const std::string& k, const Member& m) { return k < *m.first; }),
+                   Member{&sniff_key, &json::null_value()});
+      }
+      p.text.push_back('{');
+      for (std::size_t i = 0; i < run.size(); ++i) {
+        if (i > 0) p.text.push_back(',');
+        p.text += key_text(*run[i].first);
+        p.text.push_back(':');
+        p.text += json::dump_sorted(*run[i].second);
+      }
+      p.text.push_back('}');
+    } else {
+      p.text += json::dump_sorted(*value);
+    }
+  }
+  p.text.push_back('}');
+  return p;
 }
 
 std::int64_t version_of(const Json& obj) { return json::whole_or(json::at(obj, "v"), 0); }
+
+// The top-level `v` of a text that parses to an object, read without building the tree;
+// nothing when the text is not a JSON object.
+class VersionProbe {
+ public:
+  using J = Json;
+  bool null() { return value(Json()); }
+  bool boolean(bool b) { return value(Json(b)); }
+  bool number_integer(J::number_integer_t n) { return value(Json(n)); }
+  bool number_unsigned(J::number_unsigned_t n) { return value(Json(n)); }
+  bool number_float(J::number_float_t d, const J::string_t&) { return value(Json(d)); }
+  bool string(J::string_t& s) { return value(Json(s)); }
+  bool binary(J::binary_t&) { return value(Json()); }
+  bool start_object(std::size_t) {
+    if (_depth == 0) _object = true;
+    return open();
+  }
+  bool key(J::string_t& k) {
+    _at_v = _depth == 1 && k == "v";
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  std::optional<std::int64_t> run(std::string_view text) {
+    if (!Json::sax_parse(text.begin(), text.end(), this) || !_object) return std::nullopt;
+    return _version;
+  }
+
+ private:
+  bool value(const Json& v) {
+    if (_depth == 1 && _at_v) _version = json::whole_or(v, 0);
+    _at_v = false;
+    return true;
+  }
+  bool open() {
+    if (_depth == 1 && _at_v) _version = 0;
+    _at_v = false;
+    ++_depth;
+    return true;
+  }
+  bool close() {
+    --_depth;
+    return true;
+  }
+  int _depth = 0;
+  bool _object = false;
+  bool _at_v = false;
+  std::int64_t _version = 0;
+};
 
 bool write_proved(Storage& storage, std::string_view name, const std::string& bytes) {
   auto writer = storage.open_write(name);
@@ -46,38 +154,161 @@ bool write_proved(Storage& storage, std::string_view name, const std::string& by
   return back && *back == bytes;
 }
 
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  std::size_t b = 0, e = text.size();
-  while (b < e && blank(text[b])) ++b;
-  while (e > b && blank(text[e - 1])) --e;
-  return text.substr(b, e - b);
+// Every blank is dropped, inside the code too: mail clients wrap long lines.
+std::string without_blanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace
+
+// ---- files as one load or save finds them ----
+
+struct GameState::FoundFile {
+  std::string_view name;
+  bool exists = false;
+  std::optional<std::string> text;  // nothing when missing or when the read failed
+  bool parsed = false;
+  std::optional<Json> record;  // the object the text parses to, within the record limits
+  std::int64_t version = 0;
+  bool judged = false;
+  std::int64_t gen = -1;  // -1 unless the file may be loaded
+  std::string refusal;
+
+  // Present but not read: an I/O error, not bad contents.
+  bool unread() const { return exists && !text; }
+  bool newer() const { return version > SAVE_VERSION; }
+};
+
+GameState::FoundFile GameState::find_file(std::string_view name) {
+  FoundFile f;
+  f.name = name;
+  f.exists = _storage->exists(name);
+  // A file that reads is there, whatever the directory said.
+  f.text = _storage->read(name);
+  if (f.text) f.exists = true;
+  return f;
+}
+
+void GameState::parse_file(FoundFile& f) {
+  if (f.parsed) return;
+  f.parsed = true;
+  if (!f.text) return;
+  f.record = parse_record_text(*f.text);
+  if (f.record && !f.record->is_object()) f.record.reset();
+  if (f.record) {
+    f.version = version_of(*f.record);
+  } else if (f.text->size() > MAX_RECORD_TEXT || json_nests_deeper_than(*f.text, MAX_RECORD_DEPTH)) {
+    // Too large to load, yet it may be a newer build's save, which is never lost.
+    f.version = VersionProbe().run(*f.text).value_or(0);
+  }
+}
+
+void GameState::probe_file(FoundFile& f) {
+  if (f.parsed || !f.text) return;
+  for (const auto& [known, gen] : _known_files) {
+    if (!known.empty() && known == *f.text) {
+      f.version = SAVE_VERSION;
+      return;
+    }
+  }
+  f.version = VersionProbe().run(*f.text).value_or(0);
+}
+
+void GameState::judge_file(FoundFile& f) {
+  if (f.judged) return;
+  f.judged = true;
+  if (!f.text) return;
+  for (const auto& [known, gen] : _known_files) {
+    if (!known.empty() && known == *f.text && !f.parsed) {
+      f.version = SAVE_VERSION;
+      f.gen = gen;
+      return;
+    }
+  }
+  parse_file(f);
+  if (!f.record || f.newer()) return;
+  f.refusal = save_refusal(*f.record, content);
+  if (f.refusal.empty()) f.gen = json::whole_or(json::at(*f.record, "save_gen"), 0);
+}
 
 bool GameState::validate_save(const Json& record) const { return save_refusal(record, content).empty(); }
 
 Json GameState::validator_ceilings() const { return loamridge::validator_ceilings(content).to_json(); }
 
-std::int64_t GameState::file_generation(std::string_view, const std::optional<std::string>& text) {
-  if (!text) return -1;
-  for (const auto& [known, gen] : _known_files) {
-    if (!known.empty() && known == *text) return gen;
-  }
-  const auto parsed = parse_record_text(*text);
-  if (!parsed || !parsed->is_object() || version_of(*parsed) > SAVE_VERSION || !validate_save(*parsed)) return -1;
-  return json::whole_or(json::at(*parsed, "save_gen"), 0);
+void GameState::log_once(const std::string& line) const {
+  if (_logged_refusals.insert(line).second) log_warning(line);
 }
 
-bool GameState::payload_passes(const std::string& payload) {
-  const auto parsed = parse_record_text(payload);
-  const std::string why = !parsed || !parsed->is_object() ? std::string("the payload does not read back as an object")
-                                                          : save_refusal(*parsed, content);
-  if (why.empty()) return true;
-  if (_logged_refusals.insert(why).second) log_warning("Save not written: the record was refused because " + why + ".");
-  return false;
+bool GameState::storage_step(bool ok, const char* what) const {
+  if (!ok) log_once(std::string("Save not written: ") + what + ".");
+  return ok;
 }
+
+std::string GameState::free_corrupt_name() {
+  const std::string base(SAVE_CORRUPT_FILE);
+  for (int n = 0; n <= SAVE_SPARE_NAMES; ++n) {
+    const std::string name = n == 0 ? base : printf_text("%s.%d", base.c_str(), n);
+    if (!_storage->exists(name)) return name;
+  }
+  return {};
+}
+
+bool GameState::set_aside(std::string_view name) {
+  const std::string aside = free_corrupt_name();
+  if (aside.empty()) {
+    log_once("Save not written: every name for setting an unreadable save aside is taken.");
+    return false;
+  }
+  return storage_step(_storage->open_directory() && _storage->rename(name, aside) && _storage->sync_directory(),
+                      "an unreadable save could not be set aside");
+}
+
+bool GameState::previous_may_be_replaced(FoundFile& prev) {
+  if (_prev_unread) {
+    // Present at the load but never read: it may hold a farm.
+    if (!set_aside(prev.name)) return false;
+    _prev_unread = false;
+    return true;
+  }
+  if (!prev.exists) return true;
+  judge_file(prev);
+  // A good previous file is the one to replace; a newer build's one already has its proved copy.
+  if (prev.gen >= 0 || prev.newer()) return true;
+  return set_aside(prev.name);
+}
+
+bool GameState::finish_interrupted_save(FoundFile& main, FoundFile& temp, FoundFile& prev) {
+  Storage& files = *_storage;
+  if (!storage_step(files.open_directory(), "the save folder could not be opened")) return false;
+  if (main.exists) {
+    const bool main_good = !_main_unread && main.gen >= 0;
+    if (main_good) {
+      if (!previous_may_be_replaced(prev)) return false;
+      if (!storage_step(files.rename(main.name, SAVE_PREVIOUS_FILE), "the main file could not be set aside")) return false;
+    } else if (!set_aside(main.name)) {
+      return false;
+    }
+  }
+  if (!storage_step(files.rename(temp.name, SAVE_MAIN_FILE), "the recovered save could not be made the main file") ||
+      !storage_step(files.sync_directory(), "the save folder could not be synced")) {
+    return false;
+  }
+  if (main.exists && main.gen >= 0 && !_main_unread) _known_files[1] = {*main.text, main.gen};
+  _known_files[0] = {*temp.text, temp.gen};
+  _main_unread = false;
+  main = temp;
+  main.name = SAVE_MAIN_FILE;
+  temp = FoundFile{};
+  temp.name = SAVE_TEMP_FILE;
+  return true;
+}
+
+// ---- saving ----
 
 bool GameState::save_game(std::string_view reason) {
   if (!data.is_object() || data.empty() || save_write_blocked) return false;
@@ -85,68 +316,87 @@ bool GameState::save_game(std::string_view reason) {
   Storage& files = *_storage;
   data["save_reason"] = std::string(reason);
   data["rng_seed"] = static_cast<std::int64_t>(rng.get_state());
+  // Added before the text is built, so raising it later changes only its digits.
+  if (!data.contains("save_gen")) data["save_gen"] = 0;
 
-  std::string payload = build_payload(data);
-  const std::optional<std::string> main_text = files.exists(SAVE_MAIN_FILE) ? files.read(SAVE_MAIN_FILE) : std::nullopt;
-  if (main_text && *main_text == payload) return true;
+  Payload payload = build_payload(data);
+  FoundFile main = find_file(SAVE_MAIN_FILE);
+  if (main.text && *main.text == payload.text) return true;
 
-  const auto temp_text = files.exists(SAVE_TEMP_FILE) ? files.read(SAVE_TEMP_FILE) : std::nullopt;
-  const auto prev_text = files.exists(SAVE_PREVIOUS_FILE) ? files.read(SAVE_PREVIOUS_FILE) : std::nullopt;
+  if (payload.text.size() > MAX_RECORD_TEXT) {
+    log_once("Save not written: the record is too large to save.");
+    return false;
+  }
+  if (json_nests_deeper_than(payload.text, MAX_RECORD_DEPTH)) {
+    log_once("Save not written: the record nests too deeply to load again.");
+    return false;
+  }
+  if (const std::string why = save_refusal(data, content); !why.empty()) {
+    log_once("Save not written: the record was refused because " + why + ".");
+    return false;
+  }
+
+  FoundFile temp = find_file(SAVE_TEMP_FILE);
+  FoundFile prev = find_file(SAVE_PREVIOUS_FILE);
   // The write replaces the temporary file and then the previous one; a newer save found
   // there now (the load's scan may have missed it) must be set aside first.
-  if (!newer_file_is_safe(SAVE_TEMP_FILE, temp_text) || !newer_file_is_safe(SAVE_PREVIOUS_FILE, prev_text)) return false;
-  const std::int64_t main_gen = file_generation(SAVE_MAIN_FILE, main_text);
-  const std::int64_t temp_gen = file_generation(SAVE_TEMP_FILE, temp_text);
-  const std::int64_t prev_gen = file_generation(SAVE_PREVIOUS_FILE, prev_text);
-  const std::int64_t highest = std::max({json::whole_or(json::at(data, "save_gen"), 0), main_gen, temp_gen, prev_gen});
-  const std::int64_t gen = highest == std::numeric_limits<std::int64_t>::max() ? highest : highest + 1;
+  if (!newer_file_is_safe(temp) || !newer_file_is_safe(prev)) return false;
+  judge_file(main);
+  judge_file(temp);
+
+  // The temporary file is emptied by this write: a record it holds that no other file does
+  // is first made the main file (when it is the one in play) or set aside.
+  const std::int64_t playing = json::whole_or(json::at(data, "save_gen"), 0);
+  if (temp.unread() || (temp.gen > main.gen && temp.gen > playing)) {
+    if (!set_aside(temp.name)) return false;
+  } else if (temp.gen > main.gen) {
+    if (!finish_interrupted_save(main, temp, prev)) return false;
+    prev = find_file(SAVE_PREVIOUS_FILE);
+  }
+  judge_file(prev);
+
+  const std::int64_t highest = std::max({playing, main.gen, temp.gen, prev.gen});
+  const std::int64_t gen = std::min(highest + 1, MAX_SAVE_GEN);
   data["save_gen"] = gen;
-  payload = build_payload(data);
-  if (!payload_passes(payload)) return false;
+  payload.set_generation(gen);
 
-  if (!write_proved(files, SAVE_TEMP_FILE, payload)) return false;
-  if (!files.open_directory()) return false;
+  if (!storage_step(write_proved(files, SAVE_TEMP_FILE, payload.text), "the temporary file could not be written and read back") ||
+      !storage_step(files.open_directory(), "the save folder could not be opened")) {
+    return false;
+  }
 
-  const bool main_exists = files.exists(SAVE_MAIN_FILE);
-  if (main_exists) {
-    // A main file that does not validate is never overwritten, nor is an older bad copy.
-    const bool main_good = main_text && !main_text->empty() && main_gen >= 0;
-    std::string aside;
+  // A main file that does not validate is never overwritten, nor is an unreadable previous one;
+  // one newer than the record in play was never loaded, so it is not this farm's previous save.
+  const bool main_good = main.exists && !_main_unread && main.gen >= 0 && main.gen <= playing;
+  if (main.exists || _main_unread) {
     if (main_good) {
-      aside = std::string(SAVE_PREVIOUS_FILE);
+      if (!previous_may_be_replaced(prev)) return false;
+      if (!storage_step(files.rename(SAVE_MAIN_FILE, SAVE_PREVIOUS_FILE), "the main file could not be set aside")) return false;
     } else {
-      const std::string base(SAVE_CORRUPT_FILE);
-      for (int n = 0; n <= SAVE_SPARE_NAMES && aside.empty(); ++n) {
-        const std::string name = n == 0 ? base : printf_text("%s.%d", base.c_str(), n);
-        if (!files.exists(name)) aside = name;
-      }
+      const std::string aside = free_corrupt_name();
       if (aside.empty()) {
-        log_warning("Save not written: every name for setting the unreadable save aside is taken.");
+        log_once("Save not written: every name for setting an unreadable save aside is taken.");
         return false;
       }
+      if (!storage_step(files.rename(SAVE_MAIN_FILE, aside), "the unreadable main file could not be set aside")) return false;
+      _main_unread = false;
     }
-    if (!files.rename(SAVE_MAIN_FILE, aside)) return false;
   }
-  if (!files.rename(SAVE_TEMP_FILE, SAVE_MAIN_FILE)) return false;
+  if (!storage_step(files.rename(SAVE_TEMP_FILE, SAVE_MAIN_FILE), "the new save could not be renamed into place")) return false;
   // Without this a crash could bring back the old names, or neither file.
-  if (!files.sync_directory()) return false;
+  if (!storage_step(files.sync_directory(), "the save folder could not be synced")) return false;
 
-  if (main_exists && main_text && main_gen >= 0) {
-    _known_files[1] = {*main_text, main_gen};
-  }
-  _known_files[0] = {std::move(payload), gen};
+  if (main_good) _known_files[1] = {*main.text, main.gen};
+  _known_files[0] = {std::move(payload.text), gen};
   return true;
 }
 
-bool GameState::newer_file_is_safe(std::string_view name, const std::optional<std::string>& text) {
-  if (!text) return true;
-  for (const auto& [known, gen] : _known_files) {
-    if (!known.empty() && known == *text) return true;
-  }
-  const auto parsed = json::parse(*text);
-  if (!parsed || !parsed->is_object() || version_of(*parsed) <= SAVE_VERSION) return true;
-  if (!quarantine_copy(*text, version_of(*parsed)).empty()) return true;
-  block_for_unquarantined(name);
+bool GameState::newer_file_is_safe(FoundFile& f) {
+  if (!f.text) return true;
+  probe_file(f);
+  if (!f.newer()) return true;
+  if (!quarantine_copy(*f.text, f.version).empty()) return true;
+  block_for_unquarantined(f.name);
   return false;
 }
 
@@ -175,78 +425,90 @@ std::string GameState::quarantine_copy(const std::string& bytes, std::int64_t ve
   return {};
 }
 
-void GameState::scan_for_newer_saves() {
+// ---- loading ----
+
+void GameState::scan_for_newer_saves(FoundFile& main, FoundFile& temp, FoundFile& prev) {
   Storage& files = *_storage;
-  for (const std::string_view name : {SAVE_MAIN_FILE, SAVE_TEMP_FILE, SAVE_PREVIOUS_FILE}) {
-    if (!files.exists(name)) continue;
-    const auto bytes = files.read(name);
-    if (!bytes) continue;
-    const auto parsed = json::parse(*bytes);
-    if (!parsed || !parsed->is_object()) continue;
-    const std::int64_t version = version_of(*parsed);
-    if (version <= SAVE_VERSION) continue;
-    const std::string copy = quarantine_copy(*bytes, version);
-    if (name == SAVE_MAIN_FILE) {
+  for (FoundFile* f : {&main, &temp, &prev}) {
+    if (!f->text || !f->newer()) continue;
+    const std::string copy = quarantine_copy(*f->text, f->version);
+    if (f == &main) {
       save_write_blocked = true;
-      future_save_version = version;
+      future_save_version = f->version;
       future_quarantine_path = copy.empty() ? std::string() : files.describe(copy);
       save_block_reason = printf_text("save at %s is version %lld; this build understands <= %lld \xe2\x80\x94 update the app to keep playing this farm",
-                                      files.describe(name).c_str(), static_cast<long long>(version),
+                                      files.describe(f->name).c_str(), static_cast<long long>(f->version),
                                       static_cast<long long>(SAVE_VERSION));
       log_warning(save_block_reason);
     } else if (!copy.empty()) {
       // Only the temporary file is removed; a previous file stays where it is.
-      if (name == SAVE_TEMP_FILE) files.remove(name);
+      if (f == &temp && files.remove(f->name)) {
+        *f = FoundFile{};
+        f->name = SAVE_TEMP_FILE;
+      }
     } else {
       // The previous file too: the next save would rename the main file over it.
-      block_for_unquarantined(name);
+      block_for_unquarantined(f->name);
     }
   }
 }
 
-bool GameState::load_file(std::string_view name) {
-  Storage& files = *_storage;
-  if (!files.exists(name)) return false;
-  const auto text = files.read(name);
-  if (!text) return false;
-  const auto parsed = parse_record_text(*text);
-  if (!parsed || !parsed->is_object() || version_of(*parsed) > SAVE_VERSION) return false;
-  const std::string why = save_refusal(*parsed, content);
-  if (!why.empty()) {
-    log_warning(printf_text("Save file %s was not loaded: %s.", files.describe(name).c_str(), why.c_str()));
-    return false;
+bool GameState::load_found(FoundFile& f) {
+  judge_file(f);
+  if (!f.refusal.empty()) {
+    log_warning(printf_text("Save file %s was not loaded: %s.", _storage->describe(f.name).c_str(), f.refusal.c_str()));
   }
-  const std::int64_t gen = json::whole_or(json::at(*parsed, "save_gen"), 0);
-  apply_loaded(std::move(*parsed));
+  if (f.gen < 0) return false;
+  if (!f.record) {
+    // Known from this run, so it was never parsed here.
+    f.record = parse_record_text(*f.text);
+    if (!f.record) return false;
+  }
+  apply_loaded(std::move(*f.record));
+  f.record.reset();
   _known_files[1] = _known_files[0];
-  _known_files[0] = {*text, gen};
+  _known_files[0] = {*f.text, f.gen};
   return true;
 }
 
 Json GameState::load_game() {
   load_found_unreadable = false;
-  scan_for_newer_saves();
-  Storage& files = *_storage;
-  const auto marked = [this]() -> Json {
+  _main_unread = false;
+  _prev_unread = false;
+  FoundFile main = find_file(SAVE_MAIN_FILE);
+  FoundFile temp = find_file(SAVE_TEMP_FILE);
+  FoundFile prev = find_file(SAVE_PREVIOUS_FILE);
+  // Each file is parsed once; the previous one only has its version read unless it is loaded.
+  parse_file(main);
+  parse_file(temp);
+  probe_file(prev);
+  scan_for_newer_saves(main, temp, prev);
+  judge_file(main);
+  judge_file(temp);
+  _main_unread = main.unread();
+  _prev_unread = prev.unread();
+
+  const auto recovered = [&]() -> Json {
     data[RECOVERED_MARK] = true;
     return data;
   };
-  const auto gen_of = [&](std::string_view name) {
-    return file_generation(name, files.exists(name) ? files.read(name) : std::nullopt);
-  };
-  if (gen_of(SAVE_TEMP_FILE) > gen_of(SAVE_MAIN_FILE) && load_file(SAVE_TEMP_FILE)) return marked();
-  if (load_file(SAVE_MAIN_FILE)) return data;
-  if (load_file(SAVE_TEMP_FILE)) return marked();
-  if (load_file(SAVE_PREVIOUS_FILE)) return marked();
-
-  // Files that exist but none loads: say so, so no new farm starts over them unannounced.
-  for (const std::string_view name : {SAVE_MAIN_FILE, SAVE_TEMP_FILE, SAVE_PREVIOUS_FILE}) {
-    if (!files.exists(name)) continue;
-    const auto bytes = files.read(name);
-    const auto parsed = bytes ? json::parse(*bytes) : std::nullopt;
-    if (parsed && parsed->is_object() && version_of(*parsed) > SAVE_VERSION) continue;  // the newer-save notice covers it
-    load_found_unreadable = true;
+  if (temp.gen > main.gen && load_found(temp)) {
+    // Made the main file now: the next save empties the temporary file first.
+    finish_interrupted_save(main, temp, prev);
+    return recovered();
   }
+  if (load_found(main)) return data;
+  const bool from_previous = load_found(prev);
+  // An unreadable main file may hold a newer farm than the one resumed: it keeps a name of its own.
+  if (_main_unread && set_aside(main.name)) _main_unread = false;
+  if (from_previous) return recovered();
+
+  // Files that exist but none loads: say so, so no new farm starts over them unannounced. A
+  // temporary file that reads is only a write that never finished.
+  for (FoundFile* f : {&main, &prev}) {
+    if (f->exists && !f->newer()) load_found_unreadable = true;
+  }
+  if (temp.unread()) load_found_unreadable = true;
   if (load_found_unreadable) log_warning("Save files exist but none of them could be loaded.");
   return Json::object();
 }
@@ -264,11 +526,9 @@ bool GameState::prepare_fresh_start_after_future_save() {
   if (!save_write_blocked || !files.exists(SAVE_MAIN_FILE)) return false;
   const auto bytes = files.read(SAVE_MAIN_FILE);
   if (!bytes) return false;
-  const auto parsed = json::parse(*bytes);
-  if (!parsed || !parsed->is_object()) return false;
-  const std::int64_t version = version_of(*parsed);
-  if (version <= SAVE_VERSION) return false;
-  const std::string copy = quarantine_copy(*bytes, version);
+  const auto version = VersionProbe().run(*bytes);
+  if (!version || *version <= SAVE_VERSION) return false;
+  const std::string copy = quarantine_copy(*bytes, *version);
   if (copy.empty()) return false;
   if (!files.remove(SAVE_MAIN_FILE)) return false;
   files.sync_directory();
@@ -279,22 +539,37 @@ bool GameState::prepare_fresh_start_after_future_save() {
   return true;
 }
 
+// ---- backup code ----
+
 std::string GameState::export_base64() const {
   if (!data.is_object() || data.empty()) return {};
-  Json copy = data;
-  return base64_encode(build_payload(copy));
+  return base64_encode(build_payload(data).text);
 }
 
 Json GameState::import_base64(std::string_view text) {
   const Json corrupt = {{"error", "corrupt"}};
-  // Base64 takes four characters for every three bytes of the record text.
-  const std::string_view code = trim(text);
-  if (code.size() > (MAX_RECORD_TEXT + 2) / 3 * 4) return corrupt;
+  // Base64 takes four characters for every three bytes of the record text; line breaks
+  // (two a line at most) come on top.
+  constexpr std::size_t longest_code = (MAX_RECORD_TEXT + 2) / 3 * 4;
+  if (text.size() > longest_code + longest_code / 8) return corrupt;
+  const std::string code = without_blanks(text);
+  if (code.size() > longest_code) return corrupt;
   const auto bytes = base64_decode(code);
   if (!bytes) return corrupt;
-  const auto parsed = parse_record_text(*bytes);
+  auto parsed = parse_record_text(*bytes);
   if (!parsed || !parsed->is_object() || !validate_save(*parsed)) return corrupt;
+
+  // What imports must save again: judged on the record as a save would write it.
+  Json before = std::move(data);
+  const Rng rng_before = rng;
+  const bool migrated_before = last_load_migrated;
   apply_loaded(std::move(*parsed));
+  if (build_payload(data).text.size() > MAX_RECORD_TEXT || !validate_save(data)) {
+    data = std::move(before);
+    rng = rng_before;
+    last_load_migrated = migrated_before;
+    return corrupt;
+  }
   return {{"state", data}};
 }
 

@@ -201,7 +201,7 @@ std::string check_residents(const Json& record) {
 std::string check_board(const Json& record, const ContentDb& content) {
   if (!has(record, "board")) return {};
   const std::int64_t year = whole_default(record, "year", 1);
-  if (year < 1) return "year is below 1";
+  if (year < 1 || year > MAX_YEAR) return "year is not 1 to 100000";
   const Json& board = at(record, "board");
   if (!board.is_object()) return "board is not an object";
   const Json open = has(board, "open") ? at(board, "open") : Json::array();
@@ -239,7 +239,8 @@ std::string check_date(const Json& record) {
   if (has(record, "season") && !is_season(at(record, "season"))) return "season is not one of the four";
   const std::int64_t day = whole_default(record, "day", 1);
   if (day < 1 || day > Calendar::DAYS_PER_SEASON) return "day is not 1 to 28";
-  if (whole_default(record, "year", 1) < 1) return "year is below 1";
+  const std::int64_t year = whole_default(record, "year", 1);
+  if (year < 1 || year > MAX_YEAR) return "year is not 1 to 100000";
   return {};
 }
 
@@ -295,6 +296,9 @@ std::string save_refusal(const Json& record, const ContentDb& content, const Val
     }
   }
   if (v >= 7 && !(why = check_scents(record, content)).empty()) return why;
+  if (has(record, "save_gen") && !strict_in_range(at(record, "save_gen"), 0, MAX_SAVE_GEN)) {
+    return "save_gen is not a whole number from 0 to 2^53";
+  }
   if (!(why = check_residents(record)).empty()) return why;
   if (!(why = check_board(record, content)).empty()) return why;
   if (has(record, "gold") && !strict_in_range(at(record, "gold"), 0, ceilings.gold)) {

@@ -17,6 +17,9 @@ namespace loamridge {
 // is refused before it is parsed.
 inline constexpr std::size_t MAX_RECORD_TEXT = 8u * 1024u * 1024u;
 inline constexpr int MAX_RECORD_DEPTH = 64;
+// Generations stay exact in any JSON reader; years stay far from any overflow of the calendar.
+inline constexpr std::int64_t MAX_SAVE_GEN = std::int64_t{1} << 53;
+inline constexpr std::int64_t MAX_YEAR = 100000;
 
 struct ValidatorCeilings {
   std::int64_t inventory_slots = 24;

@@ -155,9 +155,11 @@ TEST_F(LoadFixture, OlderSavesWithForeignValuesStillSave) {
   EXPECT_EQ(pins["favourites"], Json::array({nullptr, nullptr, nullptr, nullptr, nullptr}));
   EXPECT_TRUE(state.save_game("migration"));
 
-  const Json& gen = load(R"({"v":7,"save_gen":9223372036854775807})");
-  EXPECT_EQ(gen["save_gen"], 9223372036854775807LL);
+  // At the top of its range the generation stays there, and the save is still accepted.
+  const Json& gen = load(R"({"v":7,"save_gen":9007199254740992})");
+  EXPECT_EQ(gen["save_gen"], 9007199254740992LL);
   EXPECT_TRUE(state.save_game("menu"));
+  EXPECT_EQ(state.data["save_gen"], 9007199254740992LL);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <set>
 
 #include "platform/storage.hpp"
 #include "record/base64.hpp"
 #include "record/game_state.hpp"
 #include "record/save.hpp"
+#include "record/validator.hpp"
 #include "record/record_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -494,6 +497,248 @@ TEST_F(SaveFixture, UnwritableDirectoryFailsCleanly) {
   EXPECT_FALSE(s.save_game("menu"));
   EXPECT_EQ(s.load_game(), Json::object());
   EXPECT_FALSE(s.load_found_unreadable);
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// Records carry a mark in their stats: a higher mark is a newer record.
+std::int64_t mark_of(const Json& record) { return json::get_int(json::get_obj(record, "stats"), "mark", 0); }
+
+struct StartState {
+  const char* name;
+  // Puts the files on the disk and returns the names whose read fails while the first load runs.
+  std::function<std::vector<std::string>(SaveFixture&, MemoryStorage&)> prepare;
+};
+
+std::string marked_text(SaveFixture& f, std::int64_t gen, std::int64_t mark) {
+  Json r = *json::parse(f.saved_text(gen));
+  r["stats"]["mark"] = mark;
+  return json::dump_sorted(r);
+}
+
+const std::vector<StartState>& start_states() {
+  static const std::vector<StartState> states = {
+      {"main and previous good",
+       [](SaveFixture& f, MemoryStorage& d) {
+         d.put(PREV, marked_text(f, 1, 100));
+         d.put(MAIN, marked_text(f, 2, 200));
+         return std::vector<std::string>{};
+       }},
+      {"main missing",
+       [](SaveFixture& f, MemoryStorage& d) {
+         d.put(PREV, marked_text(f, 1, 100));
+         return std::vector<std::string>{};
+       }},
+      {"newest only in the temporary file",
+       [](SaveFixture& f, MemoryStorage& d) {
+         d.put(PREV, marked_text(f, 1, 100));
+         d.put(MAIN, marked_text(f, 2, 200));
+         d.put(TEMP, marked_text(f, 3, 300));
+         return std::vector<std::string>{};
+       }},
+      {"unreadable main",
+       [](SaveFixture& f, MemoryStorage& d) {
+         d.put(PREV, marked_text(f, 1, 100));
+         d.put(MAIN, marked_text(f, 2, 200));
+         return std::vector<std::string>{MAIN};
+       }},
+  };
+  return states;
+}
+
+// A load and two saves, from each starting state, with a fault at every step of them and a
+// crash or none after: the newest record saved or resumed always loads again, and every file
+// that held a record newer than the one in play is still on disk, byte for byte.
+TEST_F(SaveFixture, NoFaultOfALoadOrASaveLosesTheNewestRecord) {
+  int cases = 0;
+  for (const StartState& start : start_states()) {
+    const auto run = [&](std::optional<std::size_t> step, MemoryStorage::Fault fault, bool crash) {
+      disk = std::make_shared<MemoryStorage>();
+      const std::vector<std::string> unread = start.prepare(*this, *disk);
+      std::vector<std::string> initial;
+      for (const auto& name : disk->names()) initial.push_back(*disk->peek(name));
+      for (const auto& name : unread) disk->inject_on(Op::read, name, MemoryStorage::Fault::fail);
+      if (step) disk->inject(*step, fault);
+      auto s = fresh_state();
+      Json loaded = s->load_game();
+      disk->clear_faults();
+      if (step) disk->inject(*step, fault);  // the step may lie in a save as well
+      if (loaded.empty()) s->new_game();
+      const std::int64_t in_play = mark_of(s->data);
+      std::int64_t newest = in_play;
+      for (const std::int64_t mark : {1000, 1001}) {
+        s->data["stats"]["mark"] = mark;
+        if (s->save_game("autosave")) newest = mark;
+      }
+      if (crash) disk->crash();
+      disk->clear_faults();
+      const std::string where = std::string(start.name) + " step " + (step ? std::to_string(*step) : "none") +
+                                (crash ? " crash" : "") + (fault == MemoryStorage::Fault::short_write ? " short" : "");
+      auto after = fresh_state();
+      const Json again = after->load_game();
+      EXPECT_GE(mark_of(again), newest) << where;
+      if (again.empty()) ADD_FAILURE() << "nothing loads after " << where;
+      for (const std::string& bytes : initial) {
+        const auto parsed = json::parse(bytes);
+        if (!parsed || mark_of(*parsed) <= in_play) continue;
+        bool kept = false;
+        for (const auto& name : disk->names()) kept = kept || disk->peek(name) == bytes;
+        EXPECT_TRUE(kept) << "record " << mark_of(*parsed) << " lost after " << where;
+      }
+      ++cases;
+      return disk->calls().size();
+    };
+    const std::size_t steps = run(std::nullopt, MemoryStorage::Fault::fail, false);
+    ASSERT_GT(steps, 10u) << start.name;
+    for (std::size_t step = 0; step < steps + 4; ++step) {
+      for (const auto fault : {MemoryStorage::Fault::fail, MemoryStorage::Fault::short_write}) {
+        for (const bool crash : {false, true}) run(step, fault, crash);
+      }
+    }
+  }
+  EXPECT_GT(cases, 200);
+}
+
+// A record resumed from the temporary file is the main file before the next save empties
+// the temporary file, so that save failing loses nothing.
+TEST_F(SaveFixture, RecordRecoveredFromTheTemporaryFileBecomesTheMainFile) {
+  disk->put(PREV, saved_text(1, 100));
+  disk->put(MAIN, saved_text(2, 200));
+  disk->put(TEMP, saved_text(3, 300));
+  auto s = fresh_state();
+  ASSERT_EQ(s->load_game()["gold"], 300);
+  EXPECT_FALSE(disk->has(TEMP));
+  EXPECT_EQ(gold_of(MAIN), 300);
+  EXPECT_EQ(gold_of(PREV), 200);
+  disk->inject_on(Op::write, TEMP, MemoryStorage::Fault::short_write);
+  s->data["gold"] = 400;
+  EXPECT_FALSE(s->save_game("autosave"));
+  disk->crash();
+  EXPECT_EQ(fresh_state()->load_game()["gold"], 300);
+}
+
+// A main file that would not read at the load keeps a name of its own, however many saves follow.
+TEST_F(SaveFixture, UnreadMainFileOutlivesLaterSaves) {
+  disk->put(PREV, saved_text(1, 100));
+  const std::string main = saved_text(2, 200);
+  disk->put(MAIN, main);
+  disk->inject_on(Op::read, MAIN, MemoryStorage::Fault::fail);
+  disk->inject_on(Op::rename, MAIN, MemoryStorage::Fault::fail);  // not even set aside at the load
+  auto s = fresh_state();
+  ASSERT_EQ(s->load_game()["gold"], 100);
+  disk->clear_faults();
+  for (const std::int64_t gold : {300, 400}) {
+    s->data["gold"] = gold;
+    ASSERT_TRUE(s->save_game("autosave"));
+  }
+  EXPECT_EQ(*disk->peek(CORRUPT), main);
+  EXPECT_EQ(gold_of(MAIN), 400);
+}
+
+// When nothing loads, a new farm's saves rename nothing over the files that were there.
+TEST_F(SaveFixture, NewFarmKeepsEveryFileThatDidNotLoad) {
+  struct Case {
+    const char* name;
+    std::string main, prev;
+    bool read_fails;
+  };
+  for (const Case& c : {Case{"bad contents", "not json", "{\"v\":7,\"gold\":-1}", false},
+                        Case{"unreadable", saved_text(2, 200), saved_text(1, 100), true}}) {
+    disk = std::make_shared<MemoryStorage>();
+    disk->put(MAIN, c.main);
+    disk->put(PREV, c.prev);
+    if (c.read_fails) {
+      disk->inject_on(Op::read, MAIN, MemoryStorage::Fault::fail);
+      disk->inject_on(Op::read, PREV, MemoryStorage::Fault::fail);
+      disk->inject_on(Op::rename, MAIN, MemoryStorage::Fault::fail);
+    }
+    auto s = fresh_state();
+    EXPECT_TRUE(s->load_game().empty()) << c.name;
+    EXPECT_TRUE(s->load_found_unreadable) << c.name;
+    disk->clear_faults();
+    s->new_game();
+    for (int i = 0; i < 3; ++i) {
+      s->data["gold"] = 10 + i;
+      ASSERT_TRUE(s->save_game("menu")) << c.name;
+    }
+    std::set<std::string> held;
+    for (const auto& name : disk->names()) held.insert(*disk->peek(name));
+    EXPECT_TRUE(held.count(c.main)) << c.name;
+    EXPECT_TRUE(held.count(c.prev)) << c.name;
+  }
+}
+
+// A first save that crashed leaves half a temporary file: that is no save of the player's.
+TEST_F(SaveFixture, HalfWrittenFirstSaveIsNotAnUnreadableSave) {
+  disk->put(TEMP, saved_text(1, 100).substr(0, 300));
+  auto s = fresh_state();
+  EXPECT_TRUE(s->load_game().empty());
+  EXPECT_FALSE(s->load_found_unreadable);
+}
+
+TEST_F(SaveFixture, RecoveryMarkNeverComesFromOutside) {
+  auto a = fresh_state();
+  a->new_game();
+  a->data["_recovered_previous"] = true;
+  Json record = a->data;
+  const std::string code = base64_encode(json::dump_sorted(record));
+  auto b = fresh_state();
+  ASSERT_TRUE(b->import_base64(code).contains("state"));
+  EXPECT_FALSE(b->data.contains("_recovered_previous"));
+  disk->put(MAIN, json::dump_sorted(record));
+  auto c = fresh_state();
+  EXPECT_FALSE(c->load_game().contains("_recovered_previous"));
+}
+
+TEST_F(SaveFixture, WrappedBackupCodeImports) {
+  auto a = fresh_state();
+  a->new_game();
+  a->data["gold"] = 4321;
+  const std::string code = a->export_base64();
+  std::string wrapped;
+  for (std::size_t i = 0; i < code.size(); i += 76) wrapped += code.substr(i, 76) + (i % 152 ? "\r\n" : "\n ");
+  auto b = fresh_state();
+  ASSERT_TRUE(b->import_base64("\t" + wrapped).contains("state"));
+  EXPECT_EQ(b->data["gold"], 4321);
+}
+
+TEST_F(SaveFixture, TooLargeRecordIsRefusedForItsSizeAndNeverImports) {
+  auto a = fresh_state();
+  a->new_game();
+  a->data["flags"]["long_note"] = std::string(MAX_RECORD_TEXT, 'n');
+  EXPECT_FALSE(a->save_game("menu"));
+  EXPECT_FALSE(a->save_game("menu"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "Save not written: the record is too large to save.");
+
+  // A code within the import limit whose record, filled in on load, no longer fits a save.
+  Json small = *json::parse(saved_text(1));
+  small.erase("flags");
+  // Backfill brings `flags` back, eleven bytes the code did not carry.
+  small["stats"]["pad"] = std::string(MAX_RECORD_TEXT - json::dump_sorted(small).size() - 13, 'p');
+  ASSERT_LE(json::dump_sorted(small).size(), MAX_RECORD_TEXT);
+  const std::string code = base64_encode(json::dump_sorted(small));
+  auto b = fresh_state();
+  b->new_game();
+  const Json before = b->data;
+  EXPECT_EQ(b->import_base64(code), (Json{{"error", "corrupt"}}));
+  EXPECT_EQ(b->data, before);
+}
+
+TEST_F(SaveFixture, StorageFailuresAreLoggedOncePerReason) {
+  auto s = fresh_state();
+  s->new_game();
+  disk->inject_on(Op::open_write, TEMP, MemoryStorage::Fault::fail);
+  for (int i = 0; i < 3; ++i) {
+    s->data["gold"] = 10 + i;
+    EXPECT_FALSE(s->save_game("autosave"));
+  }
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("temporary file"), std::string::npos);
 }
 
 }  // namespace

@@ -121,6 +121,16 @@ TEST(Validator, EveryRuleAcceptsAndRefuses) {
       {"day 29", [](Json& r) { r["day"] = 29; }, false},
       {"day 0", [](Json& r) { r["day"] = 0; }, false},
       {"year 0", [](Json& r) { r["year"] = 0; r.erase("board"); }, false},
+      {"year 100000", [](Json& r) { r["year"] = 100000; }, true},
+      {"year 100001", [](Json& r) { r["year"] = 100001; }, false},
+      {"year 100001 without a board", [](Json& r) { r["year"] = 100001; r.erase("board"); }, false},
+      {"year beyond any whole number", [](Json& r) { r["year"] = 1e300; }, false},
+      {"save_gen 0", [](Json& r) { r["save_gen"] = 0; }, true},
+      {"save_gen 2^53", [](Json& r) { r["save_gen"] = 9007199254740992LL; }, true},
+      {"save_gen 2^53 + 1", [](Json& r) { r["save_gen"] = 9007199254740993LL; }, false},
+      {"save_gen -1", [](Json& r) { r["save_gen"] = -1; }, false},
+      {"save_gen 1.5", [](Json& r) { r["save_gen"] = 1.5; }, false},
+      {"save_gen text", [](Json& r) { r["save_gen"] = "7"; }, false},
   };
   for (const auto& rule : rules) {
     Json record = base;
