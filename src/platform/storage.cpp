@@ -147,7 +147,21 @@ bool FileStorage::sync_file(std::string_view name) {
 
 bool FileStorage::open_directory() {
   std::error_code ec;
+  // A folder made here is synced in its parent too, or a crash could take it with the saves in it.
+  std::vector<std::filesystem::path> made;
+  for (auto dir = _dir; !dir.empty() && !std::filesystem::exists(dir, ec); dir = dir.parent_path()) {
+    made.push_back(dir);
+    if (dir == dir.parent_path()) break;
+  }
   std::filesystem::create_directories(_dir, ec);
+  for (const auto& dir : made) {
+    const std::filesystem::path parent = dir.parent_path().empty() ? std::filesystem::path(".") : dir.parent_path();
+    const int parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent_fd < 0) return false;
+    const bool synced = ::fsync(parent_fd) == 0;
+    ::close(parent_fd);
+    if (!synced) return false;
+  }
   const int fd = ::open(_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
