@@ -41,7 +41,21 @@ double number_from_text(const std::string& s) {
   return d;
 }
 
-void write_sorted(const Json& v, std::string& out) {
+using Serializer = nlohmann::detail::serializer<Json>;
+
+// A key of plain printable ASCII needs no escaping; any other goes through the library.
+void write_key(const std::string& key, Serializer& scalars, std::string& out) {
+  const bool plain = std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  if (plain) {
+    out.push_back('"');
+    out += key;
+    out.push_back('"');
+  } else {
+    scalars.dump(Json(key), false, false, 0);
+  }
+}
+
+void write_sorted(const Json& v, Serializer& scalars, std::string& out) {
   switch (v.type()) {
     case Json::value_t::object: {
       const auto& members = v.get_ref<const Json::object_t&>();
@@ -55,9 +69,9 @@ void write_sorted(const Json& v, std::string& out) {
       for (const auto* item : items) {
         if (!first) out.push_back(',');
         first = false;
-        out += Json(item->first).dump(-1, ' ', false, Json::error_handler_t::replace);
+        write_key(item->first, scalars, out);
         out.push_back(':');
-        write_sorted(item->second, out);
+        write_sorted(item->second, scalars, out);
       }
       out.push_back('}');
       break;
@@ -68,13 +82,13 @@ void write_sorted(const Json& v, std::string& out) {
       for (const auto& element : v) {
         if (!first) out.push_back(',');
         first = false;
-        write_sorted(element, out);
+        write_sorted(element, scalars, out);
       }
       out.push_back(']');
       break;
     }
     default:
-      out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
+      scalars.dump(v, false, false, 0);
   }
 }
 
@@ -216,9 +230,19 @@ Json& ensure_arr(Json& parent, std::string_view key) {
   return v;
 }
 
+void append_sorted(const Json& value, std::string& out) {
+  Serializer scalars(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace);
+  write_sorted(value, scalars, out);
+}
+
+void append_key(const std::string& key, std::string& out) {
+  Serializer scalars(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace);
+  write_key(key, scalars, out);
+}
+
 std::string dump_sorted(const Json& value) {
   std::string out;
-  write_sorted(value, out);
+  append_sorted(value, out);
   return out;
 }
 

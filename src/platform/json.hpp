@@ -8,10 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_object.hpp"
+
 namespace loamridge {
 
 // Insertion order is part of several rules (which crop a crow takes, shipping order).
-using Json = nlohmann::ordered_json;
+// Objects are looked up by a hash index, so a wide object costs no more per key than a small one.
+using Json = nlohmann::basic_json<IndexedObject>;
 
 namespace json {
 
@@ -55,6 +58,9 @@ Json& ensure_arr(Json& parent, std::string_view key);
 
 // Compact UTF-8 text with every object's keys in ascending byte order, the save format.
 std::string dump_sorted(const Json& value);
+// The same, written at the end of `out`; and one key as the save format writes it.
+void append_sorted(const Json& value, std::string& out);
+void append_key(const std::string& key, std::string& out);
 
 // Two-space indented text in insertion order, for authored content files.
 std::string dump_pretty(const Json& value);

@@ -80,20 +80,6 @@ std::vector<std::string> sorted_keys(const Json& obj) {
   return keys;
 }
 
-// First candidate at the smallest distance, candidates in ascending index order.
-int nearest(const Grid& grid, const std::vector<int>& candidates, const Place& from) {
-  int best = -1;
-  std::int64_t best_distance = 0;
-  for (int index : candidates) {
-    const std::int64_t d = distance(grid, index, from);
-    if (best < 0 || d < best_distance) {
-      best = index;
-      best_distance = d;
-    }
-  }
-  return best;
-}
-
 void rename_key(Json& obj, const std::string& from, const std::string& to) {
   Json value = std::move(obj[from]);
   obj.erase(from);
@@ -208,16 +194,47 @@ TopologyCounts farm_topology(Json& record, const ContentDb& content, const LogSi
   Json& stranded = farm["stranded_crops"];
 
   std::vector<int> destinations;
+  std::vector<char> destination(static_cast<std::size_t>(grid.cells()), 0);
   for (int index = 0; index < grid.cells(); ++index) {
     if (grid.tillable[static_cast<std::size_t>(index)] && !grid.solid(index) && !grid.decor_origin[static_cast<std::size_t>(index)]) {
       destinations.push_back(index);
+      destination[static_cast<std::size_t>(index)] = 1;
     }
   }
-  const auto taken = [&](const std::string& key) {
-    return crops.contains(key) || placed.contains(key) || machines.contains(key);
+  // How many crops, placed objects and machines stand on each tile under its plain key, so a
+  // search for a free tile never looks a key up.
+  std::vector<int> occupants(static_cast<std::size_t>(grid.cells()), 0);
+  std::size_t free_destinations = destinations.size();
+  const auto shift = [&](const std::string& key, int by) {
+    const Place p = place_of(key, grid);
+    if (!p.canonical || p.index < 0) return;
+    int& count = occupants[static_cast<std::size_t>(p.index)];
+    const bool was_free = count == 0;
+    count += by;
+    if (destination[static_cast<std::size_t>(p.index)] && was_free != (count == 0)) {
+      free_destinations = count == 0 ? free_destinations + 1 : free_destinations - 1;
+    }
   };
+  for (const Json* objects : {&crops, &placed, &machines}) {
+    for (auto it = objects->begin(); it != objects->end(); ++it) shift(it.key(), 1);
+  }
+  const auto taken_index = [&](int index) { return occupants[static_cast<std::size_t>(index)] > 0; };
   const auto crop_may_stay = [&](const Place& p) {
     return p.index >= 0 && grid.tillable[static_cast<std::size_t>(p.index)] && !grid.solid(p.index);
+  };
+  // First free candidate at the smallest distance, candidates in ascending index order.
+  const auto nearest_free = [&](const std::vector<int>& candidates, const Place& from, auto&& wanted) {
+    int best = -1;
+    std::int64_t best_distance = 0;
+    for (int index : candidates) {
+      if (taken_index(index) || !wanted(index)) continue;
+      const std::int64_t d = distance(grid, index, from);
+      if (best < 0 || d < best_distance) {
+        best = index;
+        best_distance = d;
+      }
+    }
+    return best;
   };
 
   for (const auto& key : sorted_keys(crops)) {
@@ -225,18 +242,15 @@ TopologyCounts farm_topology(Json& record, const ContentDb& content, const LogSi
     if (crop_may_stay(p) && p.canonical) continue;
     Json crop = std::move(crops[key]);
     crops.erase(key);
+    shift(key, -1);
     Json soil = tilled.contains(key) ? std::move(tilled[key]) : Json(true);
     tilled.erase(key);
     // A key spelt another way ("03,7") goes to its own tile when that tile would keep it.
     std::string target;
-    if (crop_may_stay(p) && !taken(tile_key(p.x, p.y))) {
+    if (crop_may_stay(p) && !taken_index(p.index)) {
       target = tile_key(p.x, p.y);
-    } else {
-      std::vector<int> free;
-      for (int index : destinations) {
-        if (!taken(grid.key_of(index))) free.push_back(index);
-      }
-      const int best = nearest(grid, free, p);
+    } else if (free_destinations > 0) {
+      const int best = nearest_free(destinations, p, [](int) { return true; });
       if (best >= 0) target = grid.key_of(best);
     }
     if (target.empty()) {
@@ -246,6 +260,7 @@ TopologyCounts farm_topology(Json& record, const ContentDb& content, const LogSi
     }
     crops[target] = std::move(crop);
     tilled[target] = std::move(soil);
+    shift(target, 1);
     ++counts.crops_moved;
   }
 
@@ -277,20 +292,19 @@ TopologyCounts farm_topology(Json& record, const ContentDb& content, const LogSi
       if (may_stay && !placed.contains(tile_key(p.x, p.y)) && !machines.contains(tile_key(p.x, p.y))) {
         target = tile_key(p.x, p.y);
       } else {
-        std::vector<int> near, all;
-        for (int index : open_tiles) {
-          if (taken(grid.key_of(index))) continue;
-          all.push_back(index);
-          if (!grid.tillable[static_cast<std::size_t>(index)] && distance(grid, index, p) <= 4) near.push_back(index);
-        }
-        const int best = nearest(grid, near.empty() ? all : near, p);
+        int best = nearest_free(open_tiles, p, [&](int index) {
+          return !grid.tillable[static_cast<std::size_t>(index)] && distance(grid, index, p) <= 4;
+        });
+        if (best < 0) best = nearest_free(open_tiles, p, [](int) { return true; });
         if (best >= 0) target = grid.key_of(best);
       }
       if (target.empty()) {
         ++counts.unmoved;
         continue;
       }
+      shift(key, -1);
       rename_key(objects, key, target);
+      shift(target, 1);
       ++moved;
     }
   };

@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* RECOVERED_MARK = "_recovered_previous";
 
-std::string key_text(const std::string& key) { return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 using Member = std::pair<const std::string*, const Json*>;
 
 std::vector<Member> sorted_members(const Json& obj) {
@@ -58,11 +56,11 @@ Payload build_payload(const Json& data) {
     if (*key == RECOVERED_MARK) continue;
     if (!first) p.text.push_back(',');
     first = false;
-    p.text += key_text(*key);
+    json::append_key(*key, p.text);
     p.text.push_back(':');
     if (*key == "save_gen") {
       p.gen_at = p.text.size();
-      p.text += json::dump_sorted(*value);
+      json::append_sorted(*value, p.text);
       p.gen_size = p.text.size() - p.gen_at;
     } else if (*key == "run" && value->is_object()) {
       std::vector<Member> run = sorted_members(*value);
@@ -77,13 +75,13 @@ Payload build_payload(const Json& data) {
       p.text.push_back('{');
       for (std::size_t i = 0; i < run.size(); ++i) {
         if (i > 0) p.text.push_back(',');
-        p.text += key_text(*run[i].first);
+        json::append_key(*run[i].first, p.text);
         p.text.push_back(':');
-        p.text += json::dump_sorted(*run[i].second);
+        json::append_sorted(*run[i].second, p.text);
       }
       p.text.push_back('}');
     } else {
-      p.text += json::dump_sorted(*value);
+      json::append_sorted(*value, p.text);
     }
   }
   p.text.push_back('}');
