@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace loamridge {
@@ -84,6 +85,53 @@ TEST(JsonMutators, EnsureReplacesWrongKinds) {
   EXPECT_EQ(parent["x"], Json({{"k", 1}}));
   json::ensure_arr(parent, "list").push_back(2);
   EXPECT_EQ(parent["list"], Json::array({2}));
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// The object index against a plain reading of the members, through growth, erasure and reuse.
+TEST(JsonObjectIndex, LookupsMatchTheMembersInTheirOrder) {
+  Json obj = Json::object();
+  std::vector<std::string> order;
+  const auto check = [&](const char* when) {
+    ASSERT_EQ(obj.size(), order.size()) << when;
+    std::size_t i = 0;
+    for (auto it = obj.begin(); it != obj.end(); ++it, ++i) {
+      EXPECT_EQ(it.key(), order[i]) << when;
+      EXPECT_EQ(json::at(obj, order[i]), it.value()) << when;
+    }
+    EXPECT_FALSE(json::has(obj, "absent")) << when;
+  };
+  for (int i = 0; i < 200; ++i) {
+    obj["k" + std::to_string(i)] = i;
+    order.push_back("k" + std::to_string(i));
+  }
+  check("after growth");
+  for (int i = 0; i < 200; i += 3) {
+    obj.erase("k" + std::to_string(i));
+    order.erase(std::find(order.begin(), order.end(), "k" + std::to_string(i)));
+  }
+  check("after erasing every third");
+  for (int i = 0; i < 200; i += 6) {
+    obj["k" + std::to_string(i)] = -i;
+    order.push_back("k" + std::to_string(i));
+  }
+  check("after adding some back at the end");
+  obj["k1"] = "kept in place";
+  check("after overwriting");
+  const auto parsed = json::parse(R"({"a":1,"b":2,"a":3,"c":4,"d":5,"e":6,"f":7,"g":8,"h":9,"i":10,"j":11,"k":12,"l":13,"a":14})");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->size(), 12u);
+  EXPECT_EQ((*parsed)["a"], 14);
+  EXPECT_EQ(parsed->begin().key(), "a");
+  Json copy = *parsed;
+  copy.erase("b");
+  EXPECT_EQ(copy["l"], 13);
+  EXPECT_EQ(copy.size(), 11u);
 }
 
 }  // namespace

@@ -743,3 +743,29 @@ TEST_F(SaveFixture, StorageFailuresAreLoggedOncePerReason) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// Wide objects cost no more per key than small ones; the tests assert the answers only.
+TEST_F(SaveFixture, WideAndMisplacedRecordsImport) {
+  auto source = fresh_state();
+  source->new_game();
+  for (int i = 0; i < 100000; ++i) source->data["flags"]["f" + std::to_string(i)] = true;
+  auto wide = fresh_state();
+  ASSERT_TRUE(wide->import_base64(source->export_base64()).contains("state"));
+  EXPECT_EQ(wide->data["flags"].size(), 100000u);
+  EXPECT_EQ(wide->data["flags"]["f99999"], true);
+
+  source->new_game();
+  for (int i = 0; i < 6000; ++i) {
+    source->data["farm"]["crops"][std::to_string(1000 + i % 100) + "," + std::to_string(1000 + i / 100)] = {{"id", "crop_a"}, {"stage", 1}};
+  }
+  auto misplaced = fresh_state();
+  ASSERT_TRUE(misplaced->import_base64(source->export_base64()).contains("state"));
+  const Json& farm = misplaced->data["farm"];
+  EXPECT_EQ(farm["crops"].size() + farm["stranded_crops"].size(), 6000u);
+}
+
+}  // namespace
+}  // namespace loamridge
