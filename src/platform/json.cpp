@@ -1,6 +1,7 @@
 #include "platform/json.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -59,21 +60,33 @@ void write_sorted(const Json& v, Serializer& scalars, std::string& out) {
   switch (v.type()) {
     case Json::value_t::object: {
       const auto& members = v.get_ref<const Json::object_t&>();
-      std::vector<const Json::object_t::value_type*> items;
-      items.reserve(members.size());
-      for (const auto& member : members) items.push_back(&member);
-      std::sort(items.begin(), items.end(),
-                [](const auto* a, const auto* b) { return a->first < b->first; });
-      out.push_back('{');
-      bool first = true;
-      for (const auto* item : items) {
-        if (!first) out.push_back(',');
-        first = false;
-        write_key(item->first, scalars, out);
-        out.push_back(':');
-        write_sorted(item->second, scalars, out);
+      using Member = const Json::object_t::value_type*;
+      const auto by_key = [](Member a, Member b) { return a->first < b->first; };
+      const auto write_members = [&](Member* begin, Member* end) {
+        out.push_back('{');
+        for (Member* it = begin; it != end; ++it) {
+          if (it != begin) out.push_back(',');
+          write_key((*it)->first, scalars, out);
+          out.push_back(':');
+          write_sorted((*it)->second, scalars, out);
+        }
+        out.push_back('}');
+      };
+      // Most objects are small: their order is found without touching the heap.
+      constexpr std::size_t SMALL = 16;
+      if (members.size() <= SMALL) {
+        std::array<Member, SMALL> items{};
+        std::size_t n = 0;
+        for (const auto& member : members) items[n++] = &member;
+        std::sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n), by_key);
+        write_members(items.data(), items.data() + n);
+      } else {
+        std::vector<Member> items;
+        items.reserve(members.size());
+        for (const auto& member : members) items.push_back(&member);
+        std::sort(items.begin(), items.end(), by_key);
+        write_members(items.data(), items.data() + items.size());
       }
-      out.push_back('}');
       break;
     }
     case Json::value_t::array: {
