@@ -1,6 +1,7 @@
 #include "record/content_db.hpp"
 
 #include "record/text_format.hpp"
+#include "record/validator.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -52,25 +53,40 @@ bool ContentDb::load_all() {
   data = Json::object();
   maps = Json::object();
   errors.clear();
+  // Room made first: growing the catalogue would copy every tree already in it.
+  data.get_ref<Json::object_t&>().reserve(CONTENT_FILES.size());
 
   for (const auto id : CONTENT_FILES) {
-    Json value = read_file(std::filesystem::path("content") / (std::string(id) + ".json"));
+    const std::filesystem::path file = std::filesystem::path("content") / (std::string(id) + ".json");
+    Json value = read_file(file);
     if (value.is_null()) continue;
     if (!value.is_object()) {
       // Every reader expects an object; refusing here beats failing at the first lookup.
-      errors.push_back(printf_text("content section is not an object: %.*s", static_cast<int>(id.size()), id.data()));
+      errors.push_back(printf_text("content section is not an object: %.*s (%s)", static_cast<int>(id.size()), id.data(),
+                                   (_root / file).string().c_str()));
       continue;
     }
-    data[std::string(id)] = std::move(value);
+    data.get_ref<Json::object_t&>().emplace(std::string(id), std::move(value));
   }
 
-  const Json index = read_file(std::filesystem::path("content") / "maps" / "index.json");
+  const std::filesystem::path index_file = std::filesystem::path("content") / "maps" / "index.json";
+  const Json index = read_file(index_file);
   if (index.is_object()) {
-    for (const Json& entry : json::get_arr(index, "maps")) {
+    const Json& entries = json::get_arr(index, "maps");
+    maps.get_ref<Json::object_t&>().reserve(entries.size());
+    for (const Json& entry : entries) {
       const std::string id = json::as_text(entry);
+      // A map id names a file beside the index, never a path elsewhere.
+      if (!entry.is_string() || !is_safe_id(id)) {
+        errors.push_back(printf_text("map index entry is not a map id: %s (%s)", entry.dump().c_str(),
+                                     (_root / index_file).string().c_str()));
+        continue;
+      }
       Json map = read_file(std::filesystem::path("content") / "maps" / (id + ".json"));
       if (map.is_object()) maps[id] = std::move(map);
     }
+  } else if (!index.is_null()) {
+    errors.push_back(printf_text("map index is not an object: %s", (_root / index_file).string().c_str()));
   }
 
   check_counts();

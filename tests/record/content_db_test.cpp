@@ -58,7 +58,7 @@ TEST_F(ContentDbTest, InvalidJsonNamesTheLine) {
 
 TEST_F(ContentDbTest, NonObjectSectionIsRefused) {
   dir.write("content/verbs.json", "[1,2,3]");
-  EXPECT_EQ(load(), (std::vector<std::string>{"content section is not an object: verbs",
+  EXPECT_EQ(load(), (std::vector<std::string>{"content section is not an object: verbs (" + path("content/verbs.json") + ")",
                                               "content section did not load: verbs"}));
 }
 
@@ -78,7 +78,7 @@ TEST_F(ContentDbTest, MapIndexFaults) {
       {"missing index", [](const TempDir& d) { d.remove("content/maps/index.json"); },
        {"missing " + index, "expected 30 maps, loaded 0"}},
       {"index not an object", [](const TempDir& d) { d.write("content/maps/index.json", "[]"); },
-       {"expected 30 maps, loaded 0"}},
+       {"map index is not an object: " + index, "expected 30 maps, loaded 0"}},
       {"map holding an array", [](const TempDir& d) { d.write("content/maps/coop.json", "[1]"); },
        {"expected 30 maps, loaded 29"}},
       {"duplicated id",
@@ -91,6 +91,17 @@ TEST_F(ContentDbTest, MapIndexFaults) {
     SetUp();
     c.breakit(dir);
     EXPECT_EQ(load(), c.expected) << c.name;
+  }
+
+  // An entry is a map id, never a path: each one outside the rule is named and skipped.
+  for (const std::string bad : {"../items", "/etc/passwd", "farm/../town"}) {
+    SetUp();
+    Json listed = ids;
+    listed[29] = bad;
+    dir.write("content/maps/index.json", Json({{"maps", listed}}).dump());
+    EXPECT_EQ(load(), (std::vector<std::string>{"map index entry is not a map id: " + Json(bad).dump() + " (" + index + ")",
+                                                "expected 30 maps, loaded 29"}))
+        << bad;
   }
 }
 
