@@ -40,7 +40,7 @@ std::vector<int> farm_cells(int& w) {
   return cells;
 }
 
-void run_nights(benchmark::State& state, const std::vector<int>& cells, int w) {
+void run_nights(benchmark::State& state, const std::vector<int>& cells, int w, bool field_sprinklers = false) {
   ContentDb db;
   db.data["crops"] = {{"crops", Json::array({
       {{"id", "pawsnip"}, {"seed", "seed_pawsnip"}, {"seasons", {"spring"}}, {"stageDays", {1, 1, 1, 1}}, {"regrow", nullptr}},
@@ -51,10 +51,21 @@ void run_nights(benchmark::State& state, const std::vector<int>& cells, int w) {
   game.new_game("Pippo", 7);
   Json& farm = game.data["farm"];
   plant_field(farm, cells, w);
-  // A few sprinklers and scarecrows off the planted tiles.
-  for (int i = 0; i < 8; ++i) {
-    farm["placed"][Rules::tile_key(-2 - i, i * 3)] = {{"type", i % 2 ? "quality_sprinkler" : "sprinkler"}};
-    farm["placed"][Rules::tile_key(-20 - i, i * 3)] = {{"type", "scarecrow"}};
+  if (field_sprinklers) {
+    // As a player sets them: one sprinkler in every 4 x 4 block of the field, on its own tile.
+    for (int cell : cells) {
+      const int x = cell % w, y = cell / w;
+      if (x % 4 != 1 || y % 4 != 1) continue;
+      const std::string key = Rules::tile_key(x, y);
+      farm["crops"].erase(key);
+      farm["placed"][key] = {{"type", (x / 4 + y / 4) % 2 ? "quality_sprinkler" : "sprinkler"}};
+    }
+  } else {
+    // A few sprinklers and scarecrows off the planted tiles.
+    for (int i = 0; i < 8; ++i) {
+      farm["placed"][Rules::tile_key(-2 - i, i * 3)] = {{"type", i % 2 ? "quality_sprinkler" : "sprinkler"}};
+      farm["placed"][Rules::tile_key(-20 - i, i * 3)] = {{"type", "scarecrow"}};
+    }
   }
   game.data["weather"] = "rain";
   const Json fresh = game.data;
@@ -68,7 +79,10 @@ void run_nights(benchmark::State& state, const std::vector<int>& cells, int w) {
     benchmark::DoNotOptimize(Farming::rain_morning_pass(game.data));
     benchmark::DoNotOptimize(Farming::sprinkler_morning_pass(game.data));
   }
-  state.counters["crops"] = static_cast<double>(cells.size());
+  state.counters["crops"] = static_cast<double>(fresh["farm"]["crops"].size());
+  state.counters["sprinklers"] = static_cast<double>(fresh["farm"]["placed"].size());
+  state.counters["us_per_crop"] = benchmark::Counter(static_cast<double>(fresh["farm"]["crops"].size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FarmNightShippedFarm(benchmark::State& state) {
@@ -84,6 +98,17 @@ void BM_FarmNightWholeField(benchmark::State& state) {
   run_nights(state, cells, 40);
 }
 BENCHMARK(BM_FarmNightWholeField)->Unit(benchmark::kMicrosecond);
+
+// One sprinkler for every 16 crops, all on the field, at two field sizes: the cost per crop
+// stays the same.
+void BM_FarmNightSprinkledField(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = w * 3 / 4;
+  std::vector<int> cells;
+  for (int i = 0; i < w * h; ++i) cells.push_back(i);
+  run_nights(state, cells, w, true);
+}
+BENCHMARK(BM_FarmNightSprinkledField)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace loamridge

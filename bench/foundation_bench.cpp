@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "record/content_db.hpp"
 #include "record/rng.hpp"
 #include "record/text_format.hpp"
@@ -8,8 +12,7 @@
 namespace loamridge {
 namespace {
 
-void BM_LoadAll(benchmark::State& state) {
-  testing::TempDir dir;
+void write_weighty_content(const testing::TempDir& dir) {
   Json sections = testing::fixture_sections();
   // Pad the rows to a realistic weight: each item carries a name, text and prices.
   for (auto& row : sections["items"]["items"]) {
@@ -25,12 +28,38 @@ void BM_LoadAll(benchmark::State& state) {
     sections["dialogue"]["npcs"][printf_text("npc_%d", n)] = {{"lines", lines}};
   }
   testing::write_content(dir, sections, 60, 40);
+}
+
+void BM_LoadAll(benchmark::State& state) {
+  testing::TempDir dir;
+  write_weighty_content(dir);
   for (auto _ : state) {
     ContentDb db(dir.path());
     benchmark::DoNotOptimize(db.load_all());
   }
 }
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same 50 files read and parsed once each, as plain ordered JSON.
+void BM_LoadAllBaselineParse(benchmark::State& state) {
+  testing::TempDir dir;
+  write_weighty_content(dir);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "content")) {
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  for (auto _ : state) {
+    for (const auto& path : files) {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text.str());
+      benchmark::DoNotOptimize(parsed);
+    }
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_LoadAllBaselineParse)->Unit(benchmark::kMillisecond);
 
 void BM_HashString(benchmark::State& state) {
   const std::string text = "spring|14|1|Pippo|mine floor 7";
