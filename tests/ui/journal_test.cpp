@@ -9,6 +9,7 @@
 #include "record/game_state.hpp"
 #include "record/save.hpp"
 #include "support/content_check.hpp"
+#include "ui/journal/calendar_tab.hpp"
 #include "ui/journal/friends_tab.hpp"
 #include "ui/journal/mail_tab.hpp"
 #include "ui/journal/settings_tab.hpp"
@@ -380,7 +381,9 @@ TEST(JournalSkills, RowsAtThresholdsMilestonesAndTheTop) {
     EXPECT_EQ(row.xp_text, c.xp_text) << c.xp;
     EXPECT_EQ(row.next_level, c.next_level) << c.xp;
     EXPECT_DOUBLE_EQ(row.progress, c.progress) << c.xp;
-    if (c.next_level == 0) EXPECT_EQ(row.next_text, "ALL MILESTONES UNLOCKED");
+    if (c.next_level == 0) {
+      EXPECT_EQ(row.next_text, "ALL MILESTONES UNLOCKED");
+    }
   }
   rig.journal->open(Journal::TAB_SKILLS);
   const RecordingCanvas canvas = rig.draw();
@@ -468,6 +471,73 @@ TEST(JournalMail, OpeningMarksReadTogglesAndPagesThroughALongLetter) {
   rig.key(Key::enter);  // closes it again
   EXPECT_FALSE(j.rows()[2].body);
   EXPECT_EQ(rig.game->data["mail"][1]["read"], true);
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+TEST(JournalCraft, LockedThenLearnedAndCrafted) {
+  JournalRig rig;
+  Journal& j = *rig.journal;
+  j.open(Journal::TAB_CRAFT);
+  const auto rows = j.rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(rows[0].text.find(" · locked · "), std::string::npos);
+  const std::string name = rows[0].text.substr(0, rows[0].text.find(" · "));
+  const int writes = static_cast<int>(rig.storage->calls().size());
+  rig.key(Key::enter);
+  EXPECT_EQ(j.notice(), name + " · recipe not learned yet; the skill milestone teaches it.");
+  EXPECT_EQ(static_cast<int>(rig.storage->calls().size()), writes);  // nothing saved on a refusal
+  rig.game->data["skills"]["farming"]["xp"] = 100;
+  rig.key(Key::enter);
+  EXPECT_EQ(j.notice(), name + " · missing materials.");
+  rig.game->add_item(Json{{"id", "wood"}, {"qty", 20}});
+  rig.key(Key::enter);
+  EXPECT_EQ(j.notice(), name + " crafted · it is in the BAG.");
+  EXPECT_EQ(rig.game->count_item("scarecrow"), 1);
+  EXPECT_EQ(rig.game->count_item("wood"), 0);
+  EXPECT_GT(static_cast<int>(rig.storage->calls().size()), writes);
+}
+
+TEST(JournalAlmanac, TalliesEverySection) {
+  JournalRig rig;
+  rig.journal->open(Journal::TAB_ALMANAC);
+  const auto rows = rig.journal->rows();
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].text.rfind("Collections · 0/", 0), 0u);
+  EXPECT_EQ(rows[1].text.rfind("Crops · 0/", 0), 0u);
+  EXPECT_EQ(rows[5].text.rfind("Notes · ", 0), 0u);
+}
+
+TEST(JournalCalendar, LinesMarksAndTheGrid) {
+  JournalRig rig;
+  rig.game->data["season"] = "spring";
+  rig.game->data["day"] = 13;
+  rig.journal->open(Journal::TAB_CALENDAR);
+  const auto rows = rig.journal->rows();
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(rows[0].text, "Spring, year 1 · today 13 (sat)");
+  EXPECT_EQ(rows[1].text, "Every Monday; 2 new shelter requests");
+  EXPECT_EQ(rows[3].text.rfind("W1 market · ", 0), 0u);
+  bool ball_day = false;
+  for (const auto& r : rows) ball_day |= r.text == "day 13 · Ball Day";
+  EXPECT_TRUE(ball_day);
+  const auto marks = calendar_marks(*rig.game, rig.content);
+  EXPECT_TRUE(marks.count(1) && marks.count(7) && marks.count(13));
+  EXPECT_FALSE(marks.count(2));
+  const RecordingCanvas canvas = rig.draw();
+  const auto today = canvas.texts("13");
+  ASSERT_FALSE(today.empty());
+  EXPECT_EQ(today.back()->style.color, Palette::PAPER);  // today, though also marked
+  bool accent_cell = false;
+  for (const DrawRecord* r : canvas.of(DrawOp::rect)) accent_cell |= r->color == Palette::ACCENT && r->rect.y > 150;
+  EXPECT_TRUE(accent_cell);
+  JournalRig small({640, 360});
+  small.journal->open(Journal::TAB_CALENDAR);
+  EXPECT_FALSE(small.draw().drew_text("mon"));  // no room for the grid
 }
 
 }  // namespace

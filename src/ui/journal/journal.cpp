@@ -9,6 +9,9 @@
 #include "record/game_state.hpp"
 #include "record/text_format.hpp"
 #include "sim/mail.hpp"
+#include "ui/journal/almanac_tab.hpp"
+#include "ui/journal/calendar_tab.hpp"
+#include "ui/journal/craft_tab.hpp"
 #include "ui/journal/friends_tab.hpp"
 #include "ui/journal/mail_tab.hpp"
 #include "ui/journal/pack_tab.hpp"
@@ -34,6 +37,9 @@ Journal::Journal() : Screen(std::string(NAME)) {
   _tabs[TAB_SKILLS] = std::make_unique<SkillsTab>();
   _tabs[TAB_FRIENDS] = std::make_unique<FriendsTab>();
   _tabs[TAB_MAIL] = std::make_unique<MailTab>();
+  _tabs[TAB_ALMANAC] = std::make_unique<AlmanacTab>();
+  _tabs[TAB_CALENDAR] = std::make_unique<CalendarTab>();
+  _tabs[TAB_CRAFT] = std::make_unique<CraftTab>();
   auto settings = std::make_unique<SettingsTab>();
   _settings = settings.get();
   _tabs[TAB_SETTINGS] = std::move(settings);
@@ -396,6 +402,7 @@ void Journal::paint(Canvas& canvas) {
   const JournalTab& page = *_tabs[static_cast<std::size_t>(_tab)];
   if (page.kind() == JournalRowKind::line) {
     paint_lines(canvas, list);
+    page.draw_over_lines(canvas, context());
   } else {
     page.draw_page(canvas, context());
   }

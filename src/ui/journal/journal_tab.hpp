@@ -48,6 +48,8 @@ class JournalTab {
   virtual std::vector<JournalRow> rows(const JournalContext& ctx) const = 0;
   // Card tabs draw their own page; line tabs leave it to the frame.
   virtual void draw_page(Canvas& /*canvas*/, const JournalContext& /*ctx*/) const {}
+  // Line tabs may add to the page after the frame has drawn their lines.
+  virtual void draw_over_lines(Canvas& /*canvas*/, const JournalContext& /*ctx*/) const {}
   virtual void activate(JournalContext& /*ctx*/, int /*row*/) {}
   // Drops what the tab holds open (a letter) on a tab switch or an opening.
   virtual void reset() {}
