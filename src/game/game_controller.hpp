@@ -149,6 +149,8 @@ class GameController : public Node {
 
   // The USE chain.
   void _use_selected_tool();
+  // Eats the stack (a copy of a bag entry) and tells the player; refused food is denied.
+  void _eat_stack(const Json& stack);
   void _start_contact_tool_action(const std::string& animation, std::function<void()> action);
   void _on_tool_animation_contact(const std::string& kind);
   void _on_tool_animation_finished(const std::string& kind);

@@ -1,9 +1,7 @@
 // The title screen's choices, the reset key, the bag and journal keys, and the settings.
 #include "game/game_controller.hpp"
 #include "platform/host.hpp"
-#include "game/hotbar.hpp"
 #include "sim/economy.hpp"
-#include "sim/energy.hpp"
 #include "sim/rules.hpp"
 
 namespace loamridge {
@@ -128,20 +126,8 @@ void GameController::_bag_item_used(int index) {
   if (!_game) return;
   const Json& bag = json::get_arr(_game->data, "inventory");
   if (index < 0 || index >= static_cast<int>(bag.size())) return;
-  const Json stack = bag[static_cast<std::size_t>(index)];
-  const std::string id = json::get_str(stack, "id");
-  const Json& src = json::at(stack, "src_crop").is_null() ? json::at(stack, "srcCrop") : json::at(stack, "src_crop");
-  const ActionResult r = Energy::eat(*_game, id, json::at(stack, "quality"), src);
-  if (!r.ok()) {
-    _set_status("That cannot be eaten now.");
-    _deny_feedback();
-    return;
-  }
-  _set_status("Ate " + Hotbar::item_name(*_content, id) + ".");
-  _record_agent_economy_events(r.events(), "eat");
-  _settle_consumed_selection(stack);
-  _answer_verb("eat");
-  _after_state_change();
+  // A copy: eating changes the bag it came from.
+  _eat_stack(Json(bag[static_cast<std::size_t>(index)]));
 }
 
 void GameController::_open_shop(const std::string& vendor_id) {

@@ -58,6 +58,21 @@ std::string GameController::_tile_action_prompt(const std::string& item_id, Tile
   return TilePrompt::tile_action_prompt(_prompt_context(), item_id, tile);
 }
 
+void GameController::_eat_stack(const Json& stack) {
+  const std::string id = json::get_str(stack, "id");
+  const ActionResult r = Energy::eat(*_game, id, json::at(stack, "quality"), src_crop_of(stack));
+  if (!r.ok()) {
+    _set_status("That cannot be eaten now.");
+    _deny_feedback();
+    return;
+  }
+  _set_status("Ate " + Hotbar::item_name(*_content, id) + ".");
+  _record_agent_economy_events(r.events(), "eat");
+  _settle_consumed_selection(stack);
+  _answer_verb("eat");
+  _after_state_change();
+}
+
 void GameController::_use_selected_tool() {
   if (!_game || !_world || !_hero) return;
   // 1-2. A stroke in progress eats the press; an open dialogue takes it.
@@ -89,17 +104,7 @@ void GameController::_use_selected_tool() {
 
   // 6. Food is eaten.
   if (Hotbar::is_food(*_content, stack)) {
-    const ActionResult r = Energy::eat(*_game, id, json::at(stack, "quality"), src_crop_of(stack));
-    if (!r.ok()) {
-      _set_status("That cannot be eaten now.");
-      _deny_feedback();
-      return;
-    }
-    _set_status("Ate " + Hotbar::item_name(*_content, id) + ".");
-    _record_agent_economy_events(r.events(), "eat");
-    _settle_consumed_selection(stack);
-    _answer_verb("eat");
-    _after_state_change();
+    _eat_stack(stack);
     return;
   }
 

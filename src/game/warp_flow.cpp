@@ -1,13 +1,12 @@
 #include "game/warp_flow.hpp"
 
-#include <cmath>
-
 #include "game/game_controller.hpp"
 #include "platform/system.hpp"
 #include "sim/festivals.hpp"
 #include "sim/rules.hpp"
 #include "ui/audio_manager.hpp"
 #include "ui/hud.hpp"
+#include "world/hero.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -44,8 +43,7 @@ void GameController::_try_warp() {
   if (!_game || !_world || !_hero) return;
   Json& record = _game->data;
   // 1. The warp under the paws.
-  const PixelPos p = _hero->body.position;
-  const TilePos paws{static_cast<int>(std::floor(p.x / 32.0)), static_cast<int>(std::floor((p.y - 1.0) / 32.0))};
+  const TilePos paws = foot_tile(_hero->body.position);
   const std::optional<MapWarp> found = _world->warp_at(paws);
   if (!found) return;
   const MapWarp warp = *found;

@@ -174,7 +174,9 @@ TEST_F(NightScenario, AFortnightOfNightsPinned) {
     states.push_back(game.rng.get_state());
     weather.push_back(morning["weather"]);
     ASSERT_TRUE(game.validate_save(game.data)) << night;
-    if (night == 5) EXPECT_EQ(morning["events"][0]["type"], "collapse_penalty");
+    if (night == 5) {
+      EXPECT_EQ(morning["events"][0]["type"], "collapse_penalty");
+    }
   }
   EXPECT_EQ(game.data["day"], 15);
   EXPECT_EQ(game.data["stats"]["days_played"], 14);

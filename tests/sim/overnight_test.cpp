@@ -109,7 +109,7 @@ TEST_F(OvernightTest, FurnacesAreCreditedByBedtime) {
     std::int64_t left;
   };
   // 1:00 leaves six ten-minute ticks of the evening, plus the night's 24; 02:00 or no clock, 24.
-  for (const Case c : {Case{1500, 10}, Case{1560, 16}, Case{Json(), 16}, Case{1700, 16}}) {
+  for (const Case& c : {Case{1500, 10}, Case{1560, 16}, Case{Json(), 16}, Case{1700, 16}}) {
     start();
     record()["machines"]["3,3"] = {{"type", "furnace"}, {"item_id", "ore_cu"}, {"ticks_left", 40}, {"unit", "ticks"}};
     if (c.bedtime.is_null()) {

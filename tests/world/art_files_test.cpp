@@ -264,8 +264,12 @@ TEST(ArtFiles, FarmBuildingsAreClearOverTheirOpenCells) {
         for (int y = 0; y < 32; ++y) {
           for (int x = 0; x < 32; ++x) opaque += alpha_at(*im, tx * 32 + x, ty * 32 + y) > 0;
         }
-        if (row[tx] == '.') EXPECT_EQ(opaque, 0) << e->path << " cell " << tx << "," << ty;
-        if (row[tx] == '#') EXPECT_GT(opaque, 0) << e->path << " cell " << tx << "," << ty;
+        if (row[tx] == '.') {
+          EXPECT_EQ(opaque, 0) << e->path << " cell " << tx << "," << ty;
+        }
+        if (row[tx] == '#') {
+          EXPECT_GT(opaque, 0) << e->path << " cell " << tx << "," << ty;
+        }
       }
     }
   }
@@ -367,7 +371,9 @@ TEST(ArtFiles, CropStagesGrowAndRipeShowsMore) {
       const int n = opaque_count(*im);
       EXPECT_GE(n, last) << id << " shrinks at stage " << st;
       last = n;
-      if (st == stages && before) EXPECT_NE(im->rgba, before->rgba) << id << ": ripe looks like the stage before";
+      if (st == stages && before) {
+        EXPECT_NE(im->rgba, before->rgba) << id << ": ripe looks like the stage before";
+      }
       before = im;
     }
   }
