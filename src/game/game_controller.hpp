@@ -160,22 +160,82 @@ class GameController : public Node {
   std::string _tile_action_prompt(const std::string& item_id, TilePos tile) const;
   TilePrompt::Context _prompt_context() const;
 
-  // Hooks of the parts other controller issues build: empty until then.
+  // Each concern below keeps its declarations inside its own block (its file named), so
+  // work on one never touches another's lines. Hooks still empty are defined inline.
+
+  // TALK, interaction targeting and the action prompt (talk_chain.cpp, action_prompt.cpp).
   void _interact();
-  void _advance_dialogue() {}
+  void _update_prompt() {}
+
+  // end of TALK and the prompt.
+
+  // Dialogue sequences, heart events, meetings and the day-one story (dialogue_flow.cpp,
+  // meetings.cpp).
+  // True when a dialogue was open and has been advanced.
+  bool _advance_dialogue() { return false; }
+  // Replaces any running sequence; beats are {speaker, text} objects.
+  void _start_dialogue_sequence(const Json& /*beats*/, const std::string& /*completion*/ = {},
+                                const std::string& /*followup_status*/ = {}) {}
+  // The node is a "NPC_<id>" sprite or a sleeper's marker, both carrying the villager id.
+  void _interact_npc(Node* /*npc*/) {}
   void _start_day1_intro() {}
   void _requeue_owed_day1_followup() {}
   void _check_heart_event() {}
   void _continue_day1_story_after_water() {}
-  void _update_prompt() {}
-  void _update_fishing(double /*dt*/) {}
-  void _update_festival(double /*dt*/) {}
-  void _update_mine_hazards(double /*dt*/) {}
-  void _mine_use(TilePos /*tile*/) {}
-  void _fish_at(const std::string& /*water*/) {}
-  void _enter_quarry_at_start() {}
+
+  // end of sequences and meetings.
+
+  // Selection contexts and travel (selection_flow.cpp).
   void _selection_closed() {}
   void _selection_chosen(const SelectionRow& /*row*/) {}
+  void _open_selection_menu(const std::string& /*context*/, const std::string& /*title*/,
+                            const Json& /*rows*/) {}
+  void _ship_first_item() {}
+  void _open_minecart() {}
+  void _travel_by_minecart(const std::string& /*map_id*/) {}
+
+  // end of selection contexts.
+
+  // Festivals at play (festival_flow.cpp).
+  void _update_festival(double /*dt*/) {}
+  void _open_festival_enter(const Json& /*festival*/) {}
+  void _open_festival_leave() {}
+  void _enter_festival() {}
+  void _leave_festival() {}
+  // True when the TALK was taken by a ball on the tile.
+  bool _festival_pick_ball(TilePos /*tile*/) { return false; }
+  void _festival_interact(const std::string& /*anchor*/) {}
+
+  // end of festivals.
+
+  // Fishing, hens, cottage confirms and scents at play (fishing_flow.cpp, scent_flow.cpp).
+  void _update_fishing(double /*dt*/) {}
+  void _fish_at(const std::string& /*water*/) {}
+  // "feed", "collect" or "adopt".
+  void _animal_action(const std::string& /*action*/) {}
+  void _bundle_summary() {}
+  void _cottage_bake() {}
+  void _cottage_fences() {}
+
+  // end of fishing, hens and scents.
+
+  // The mine, the quarry and farm machines (mine_flow.cpp).
+  void _update_mine_hazards(double /*dt*/) {}
+  void _mine_use(TilePos /*tile*/) {}
+  void _enter_quarry_at_start() {}
+  void _enter_mine_floor(int /*floor*/) {}
+  void _mine_elevator() {}
+  void _travel_by_elevator(int /*floor*/) {}
+  void _exit_mine_to_hub() {}
+  void _mine_interact(TilePos /*tile*/) {}
+  // True when a machine stands on the tile (the TALK was handled).
+  bool _interact_machine(TilePos /*tile*/) { return false; }
+
+  // end of the mine and machines.
+
+  // Touch controls and haptics (touch_flow.cpp).
+
+  // end of touch controls.
 
   // Warps and sleep.
   void _try_warp();
@@ -271,6 +331,34 @@ class GameController : public Node {
   bool _tool_action_in_progress = false;
   double _tool_lock_seconds = 0.0;
   std::vector<SaveCall> _save_calls;
+
+  // State of TALK and the prompt.
+
+  // end of TALK state.
+
+  // State of sequences and meetings.
+
+  // end of sequence state.
+
+  // State of selection contexts.
+
+  // end of selection state.
+
+  // State of festivals at play.
+
+  // end of festival state.
+
+  // State of fishing, hens and scents.
+
+  // end of fishing state.
+
+  // State of the mine and machines.
+
+  // end of mine state.
+
+  // State of touch controls.
+
+  // end of touch state.
 };
 
 }  // namespace loamridge
