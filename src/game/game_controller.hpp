@@ -205,6 +205,14 @@ class GameController : public Node {
   // True when the TALK was taken by a ball on the tile.
   bool _festival_pick_ball(TilePos /*tile*/) { return false; }
   void _festival_interact(const std::string& /*anchor*/) {}
+  // The festival lists' rows, routed here by the selection contexts. The list closes after
+  // the submit, prize, stall and gift handlers return; a fair mark reopens the list itself.
+  void _start_ball_day() {}
+  void _toggle_fair_mark(int /*slot_index*/) {}
+  void _submit_fair_selection() {}
+  void _redeem_fair_prize(int /*prize_index*/) {}
+  void _buy_festival_stall_item(const std::string& /*item_id*/) {}
+  void _give_winterbone_gift(const Json& /*item*/) {}
 
   // end of festivals.
 
