@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,13 +187,18 @@ class GameController : public Node {
   // end of sequences and meetings.
 
   // Selection contexts and travel (selection_flow.cpp).
-  void _selection_closed() {}
-  void _selection_chosen(const SelectionRow& /*row*/) {}
-  void _open_selection_menu(const std::string& /*context*/, const std::string& /*title*/,
-                            const Json& /*rows*/) {}
-  void _ship_first_item() {}
-  void _open_minecart() {}
-  void _travel_by_minecart(const std::string& /*map_id*/) {}
+  // `context` is one of SelectionFlow's context names; it says what the rows mean.
+  void _open_selection_menu(const std::string& context, const std::string& title, const Json& rows);
+  void _selection_chosen(const SelectionRow& row);
+  void _selection_closed();
+  void _ship_first_item();
+  void _open_minecart();
+  void _travel_by_minecart(const std::string& map_id);
+  // One item of the stack into the bin, with its status line; the caller finishes the action.
+  ActionResult _ship_one_item(const Json& item);
+  SelectionMenu* selection_menu() const { return _selection; }
+  // Empty while no list is open.
+  const std::string& selection_context() const { return _selection_context; }
 
   // end of selection contexts.
 
@@ -254,6 +260,7 @@ class GameController : public Node {
   Json _perform_overnight(const std::string& collapse);
   bool sleep_pending() const { return _pending_sleep; }
   bool sleep_transition() const { return _sleep_transition; }
+  double warp_cooldown() const { return _warp_cooldown; }
 
   // Villagers on the maps.
   void _spawn_npcs();
@@ -324,6 +331,7 @@ class GameController : public Node {
   std::int64_t _agent_economy_event_seq = 0;
   double _status_seconds = 0.0;
   double _warp_cooldown = 0.0;
+  std::set<std::string, std::less<>> _unloadable_warp_maps;
   std::vector<Json> _dialogue_sequence;
   bool _sleep_transition = false;
   bool _pending_sleep = false;
@@ -349,6 +357,7 @@ class GameController : public Node {
   // end of sequence state.
 
   // State of selection contexts.
+  std::string _selection_context;
 
   // end of selection state.
 

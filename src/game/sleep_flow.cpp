@@ -199,7 +199,11 @@ Json GameController::_perform_overnight(const std::string& collapse) {
   }
   _spawn_npcs();
   // 11-13.
-  _set_status(SleepFlow::morning_status(morning, Dialogue::system_line(*_game, SleepFlow::banner_prefix(morning))));
+  // The summary keeps every line, however narrow the window.
+  const std::string summary =
+      SleepFlow::morning_status(morning, Dialogue::system_line(*_game, SleepFlow::banner_prefix(morning)));
+  _set_status(summary);
+  if (_hud) _hud->set_status(summary, Hud::SUMMARY_KIND);
   if (_audio) _audio->play_sfx("woof");
   _after_state_change("sleep");
   return morning;

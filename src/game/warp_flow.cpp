@@ -64,9 +64,14 @@ void GameController::_try_warp() {
     _warp_cooldown = WarpFlow::LOCKED_COOLDOWN;
     return;
   }
-  // 7. The new map; one that does not load leaves him where he is, to try again next frame.
+  // 7. The new map. Content never changes in play, so a map that failed once is not asked
+  // for again (its error is logged once), and the check rests as at a locked door.
   _store_position();
-  if (!_world->load_map(warp.to)) return;
+  if (_unloadable_warp_maps.contains(warp.to) || !_world->load_map(warp.to)) {
+    _unloadable_warp_maps.insert(warp.to);
+    _warp_cooldown = WarpFlow::LOCKED_COOLDOWN;
+    return;
+  }
   // 8. The day's quarry, once, on arriving at the hub over the bridge.
   if (warp.to == "mine" && json::truthy(Rules::lookup(record, {"flags", "bridge"})) &&
       Rules::lookup(record, {"run", "quarry"}).empty())

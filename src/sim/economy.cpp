@@ -296,14 +296,15 @@ std::optional<Json> remove_by_kind(GameState& game, std::string_view item_id, st
 
 // ---- actions ----
 
+bool bin_accepts(const ContentDb& content, std::string_view item_id) {
+  return !json::get_bool(content.item(item_id), "notSellable", false) && category_of(content, item_id) != "seed";
+}
+
 ActionResult ship_item(GameState& game, std::string_view item_id, std::int64_t qty, const Json& quality,
                const Json& src_crop) {
   const ContentDb& content = game.content;
   if (qty <= 0) return ActionResult::fail("bad_quantity");
-  const Json& row = content.item(item_id);
-  if (json::get_bool(row, "notSellable", false) || category_of(content, item_id) == "seed") {
-    return ActionResult::fail("notSellable");
-  }
+  if (!bin_accepts(content, item_id)) return ActionResult::fail("notSellable");
   const Json inventory_before = json::get_arr(game.data, "inventory");
   const auto taken = remove_by_kind(game, item_id, qty, quality, src_crop);
   if (!taken) return ActionResult::fail("no_item");

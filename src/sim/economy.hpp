@@ -58,6 +58,9 @@ std::int64_t credit_gold(GameState& game, std::int64_t amount);
 std::optional<Json> remove_by_kind(GameState& game, std::string_view item_id, std::int64_t qty,
                                    const Json& quality, const Json& src_crop);
 
+// Whether the bin takes the item at all: it is not marked not sellable and is no seed.
+bool bin_accepts(const ContentDb& content, std::string_view item_id);
+
 // Actions.
 ActionResult ship_item(GameState& game, std::string_view item_id, std::int64_t qty = 1,
                const Json& quality = json::null_value(), const Json& src_crop = json::null_value());

@@ -63,10 +63,15 @@ bool HintRepeatGuard::claim(Json& flags, std::string_view text) {
   return true;
 }
 
-Rect2 status_lane_rect(Vec2 view, bool hint, bool guide_lift, double bottom_inset, const Rect2& stick) {
+Rect2 status_lane_rect(Vec2 view, bool hint, bool guide_lift, double bottom_inset, const Rect2& stick,
+                       double height) {
   const double width = std::max(120.0, view.x - 302.0);
   Rect2 lane = hint ? Rect2(128, view.y - 132 - bottom_inset, width, 56)
                     : Rect2(128, view.y - 87 - bottom_inset - (guide_lift ? 44 : 0), width, 40);
+  if (height > lane.h) {
+    lane.y = std::max(0.0, lane.bottom() - height);
+    lane.h = std::min(height, view.y);
+  }
   if (!stick.has_area()) return lane;
   const Rect2 reserved = stick.grown(4);
   if (!lane.intersects(reserved)) return lane;
@@ -273,13 +278,22 @@ Rect2 Hud::prompt_rect() const {
 }
 
 Rect2 Hud::status_lane() const {
-  return status_lane_rect(view_size(), _status_kind == "hint", _guide_lift, bottom_inset, _stick);
+  const bool hint = _status_kind == "hint";
+  double height = 0.0;
+  if (_status_kind == SUMMARY_KIND) {
+    // The lane's width does not hang on its height, so the lines can be counted first.
+    const int size = font_size(11);
+    const Rect2 base = status_lane_rect(view_size(), false, _guide_lift, bottom_inset, {});
+    const auto lines = wrap_text(_status_text, base.w - 20, width_of(measure(), size, size_factor_width(0.55)));
+    height = measure().line_height(size) * static_cast<double>(lines.size()) + 14;
+  }
+  return status_lane_rect(view_size(), hint, _guide_lift, bottom_inset, _stick, height);
 }
 
 std::vector<std::string> Hud::status_lines() const {
   const int size = font_size(_status_kind == "hint" ? 16 : 11);
   auto lines = wrap_text(_status_text, status_lane().w - 20, width_of(measure(), size, size_factor_width(0.55)));
-  if (lines.size() > 2) lines.resize(2);
+  if (lines.size() > 2 && _status_kind != SUMMARY_KIND) lines.resize(2);
   return lines;
 }
 

@@ -48,11 +48,15 @@ bool claim(Json& flags, std::string_view text);
 }  // namespace HintRepeatGuard
 
 // Where the status lane sits for a HUD of `view` size, before and after dodging the stick.
-Rect2 status_lane_rect(Vec2 view, bool hint, bool guide_lift, double bottom_inset, const Rect2& stick);
+// A `height` above the lane's own grows it upward from the same bottom edge.
+Rect2 status_lane_rect(Vec2 view, bool hint, bool guide_lift, double bottom_inset, const Rect2& stick,
+                       double height = 0.0);
 
 class Hud : public Screen {
  public:
   static constexpr std::string_view NAME = "HUD";
+  // A plain status drawn whole however many lines it wraps to, such as the morning summary.
+  static constexpr std::string_view SUMMARY_KIND = "summary";
   Hud();
 
   // ---- the controller's feed ----
@@ -102,7 +106,7 @@ class Hud : public Screen {
   bool prompt_shown() const;
   Rect2 status_lane() const;
   bool status_shown() const { return !_status_text.empty() && _dialogue_text.empty(); }
-  // The lane's drawn lines (two at most).
+  // The lane's drawn lines: two at most, every line of a summary.
   std::vector<std::string> status_lines() const;
   const std::string& location_text() const { return _location_text; }
   double location_seconds_left() const { return _location_left; }
