@@ -147,7 +147,11 @@ void GameController::build() {
 
   _input_hook = tree()->add_input_hook([this](InputEvent& e) { first_chance_input(e); });
 
-  if (!_options.dev_map.empty()) return;  // a developer start plays at once
+  // A developer start plays at once; the title, shown from creation, would take every press.
+  if (!_options.dev_map.empty()) {
+    _title->hide();
+    return;
+  }
   // 26. Lock the hero and open the title.
   _hero->body.input_locked = true;
   _hud->hide();

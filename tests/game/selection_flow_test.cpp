@@ -467,5 +467,16 @@ TEST(WarpScenario, ADoorToAMapThatDoesNotLoadIsLoggedOnceAndRests) {
   EXPECT_EQ(c.world()->map_id(), "farm");
 }
 
+TEST(DevStart, KeysReachTheHeroWithNoTitleInTheWay) {
+  PlayDriverOptions o = options_with(bin_content());
+  o.dev_map = "farmhouse";
+  PlayDriver d(o);
+  GameController& c = d.controller();
+  EXPECT_FALSE(c.title()->visible());
+  c.hero()->set_spawn(c.world()->anchor_position("bed"));
+  d.press(Key::x);
+  EXPECT_TRUE(c.sleep_pending());
+}
+
 }  // namespace
 }  // namespace loamridge
