@@ -18,6 +18,9 @@
 #include "ui/feel.hpp"
 #include "ui/mobile_controls.hpp"
 #include "ui/hud.hpp"
+#include "ui/journal/journal.hpp"
+#include "ui/journal/settings_tab.hpp"
+#include "record/calendar.hpp"
 #include "ui/selection_menu.hpp"
 #include "ui/shop_menu.hpp"
 #include "ui/title_screen.hpp"
@@ -53,6 +56,76 @@ struct Meadow : Node {
     }
   }
 };
+
+// A farm deep into its second year, for the journal's pages.
+void late_journal_record(GameState& game) {
+  game.new_game("Pippo", 7);
+  Json& r = game.data;
+  r["year"] = 2;
+  r["season"] = "summer";
+  r["day"] = 16;
+  r["gold"] = 18450;
+  r["upgrades"]["backpack"] = true;
+  r["inventory"] = Json::array();
+  const Json& items = json::get_arr(game.content.section("items"), "items");
+  for (std::size_t i = 0; i < 24 && i < items.size(); ++i) {
+    Json stack = {{"id", items[i * 3 % items.size()]["id"]}, {"qty", 1 + static_cast<int>(i) * 7}};
+    if (i % 4 == 1) stack["quality"] = "silver";
+    if (i % 4 == 2) stack["quality"] = "gold";
+    r["inventory"].push_back(stack);
+  }
+  r["pending_rewards"] = Json::array({{{"id", "sprinkler"}, {"qty", 4}}, {{"id", "geode"}, {"qty", 5}}});
+  for (const char* skill : {"farming", "mining", "foraging", "fishing"}) r["skills"][skill]["xp"] = 0;
+  r["skills"]["farming"]["xp"] = 3400;
+  r["skills"]["mining"]["xp"] = 1250;
+  r["skills"]["foraging"]["xp"] = 420;
+  r["skills"]["fishing"]["xp"] = 90;
+  int points = 120;
+  for (const Json& npc : json::get_arr(game.content.section("npcs"), "npcs")) {
+    r["hearts"][json::as_text(npc["id"])] = points;
+    r["discovered_tastes"][json::as_text(npc["id"])] = {{"loved", Json::array({"item_a"})}};
+    points += 470;
+  }
+  Json& flags = r["flags"];
+  for (const char* flag : {"wing_unlocked_garden", "shelter_finale", "renov_kennels", "renov_yard"}) flags[flag] = true;
+  r["wings"] = {{"garden", true}, {"creek", true}};
+  for (const Json& wing : json::get_arr(game.content.section("bundles"), "wings")) {
+    if (!json::get_bool(r["wings"], json::as_text(wing["id"]))) continue;
+    for (const Json& bundle : json::get_arr(wing, "bundles")) {
+      std::size_t i = 0;
+      for (const Json& need : json::get_arr(bundle, "needs")) {
+        Json& given = r["bundles"][json::as_text(bundle["id"])]["donated"]["n" + std::to_string(i++)];
+        if (json::has(need, "gold")) given = need["gold"];
+        else if (json::has(need, "distinct")) {
+          for (int k = 0; k < json::get_int(need, "distinct"); ++k) given["item_" + std::to_string(k)] = true;
+        } else given = need["qty"];
+      }
+    }
+  }
+  r["bundles"]["smelter"]["donated"] = {{"n0", 5}, {"n2", 4}};
+  r["bundles"]["hearth_fund"]["donated"] = {{"n0", 900}};
+  r["residents"] = {{"next_id", 3},
+                    {"dogs", Json::array({{{"id", "resident_1"}, {"source_id", "clover"}, {"name", "Clover"}, {"affection", 14},
+                                           {"fed_today", true}, {"walked_today", true}, {"petted_today", false}},
+                                          {{"id", "resident_2"}, {"source_id", "rusty"}, {"name", "Biscotti"}, {"affection", 5},
+                                           {"fed_today", false}, {"walked_today", false}, {"petted_today", false}}})}};
+  const std::int64_t today = Calendar::absolute_day(r);
+  r["board"] = {{"week", 9},
+                {"open", Json::array({{{"id", "maple_melon_bench"}, {"posted_day", today - 2}, {"expires_day", today + 4}},
+                                      {{"id", "bruno_evidence_locker"}, {"posted_day", today - 2}, {"expires_day", today + 4}}})},
+                {"done", Json::array()}};
+  r["scents"] = {{"active", "maples_blueprint"},
+                 {"resolved", Json::array({"nanas_thimble", "saltys_red_lure", "biscuits_cake_tin", "anvils_hammer_head",
+                                           "brunos_deputy_badge", "clovers_name_tag", "biscuits_shop_bell"})},
+                 {"last_resolved_day", today - 9}};
+  r["mail"] = Json::array();
+  int n = 0;
+  for (const Json& letter : json::get_arr(game.content.section("mail"), "letters")) {
+    if (n++ >= 14) break;
+    r["mail"].push_back({{"id", letter["id"]}, {"read", n > 3}});
+  }
+  r["_recovered_previous"] = true;
+}
 
 Hud* base_hud(Node& root, const Options& o) {
   root.make_child<Meadow>();
@@ -204,6 +277,39 @@ std::vector<State> states() {
                      rows.push_back({{"label", label}});
                    }
                    list->open("SHIPPING BIN", rows, compact);
+                 }});
+  }
+  // The journal over a late-game farm: a full bag with held rewards, letters with one open,
+  // the shelter half restored, dogs on the farm, a trail on and a restore pending.
+  static constexpr const char* JOURNAL_TABS[] = {"pack",    "skills",  "friends", "scents",   "bundles", "requests",
+                                                 "residents", "mail", "almanac", "calendar", "craft",   "settings"};
+  for (int tab = 0; tab < Journal::TAB_COUNT; ++tab) {
+    s.push_back({std::string("journal_") + JOURNAL_TABS[tab], [tab](Node& root, const Options& o, const ContentDb& content) {
+                   base_hud(root, o);
+                   static std::unique_ptr<GameState> game;
+                   game = std::make_unique<GameState>(content, std::make_shared<MemoryStorage>());
+                   late_journal_record(*game);
+                   auto* layer = root.make_child<CanvasLayer>("Screens", 11);
+                   auto* journal = layer->make_child<Journal>();
+                   journal->configure(game.get(), &content);
+                   journal->configure_accessibility(settings(o));
+                   journal->set_touch_mode(o.touch);
+                   journal->open(tab);
+                   auto press = [&](Key k) {
+                     auto e = InputEvent::key_event(k, true);
+                     root.tree()->dispatch_input(e);
+                   };
+                   if (tab == Journal::TAB_MAIL) {
+                     press(Key::down);
+                     press(Key::enter);
+                   } else if (tab == Journal::TAB_SETTINGS) {
+                     root.tree()->host().set_clipboard_text(game->export_base64());
+                     for (int i = 0; i < 5; ++i) press(Key::down);
+                     press(Key::enter);
+                   } else if (tab == Journal::TAB_BUNDLES || tab == Journal::TAB_RESIDENTS) {
+                     press(Key::down);
+                     press(Key::down);
+                   }
                  }});
   }
   return s;

@@ -12,9 +12,11 @@
 #include "ui/journal/almanac_tab.hpp"
 #include "ui/journal/calendar_tab.hpp"
 #include "ui/journal/craft_tab.hpp"
+#include "ui/journal/depth_cards.hpp"
 #include "ui/journal/friends_tab.hpp"
 #include "ui/journal/mail_tab.hpp"
 #include "ui/journal/pack_tab.hpp"
+#include "ui/journal/scents_tab.hpp"
 #include "ui/journal/skills_tab.hpp"
 #include "ui/journal/settings_tab.hpp"
 #include "ui/paint.hpp"
@@ -29,13 +31,13 @@ constexpr double NO_FONT_FACTOR = 0.55;
 }  // namespace
 
 Journal::Journal() : Screen(std::string(NAME)) {
-  static constexpr std::string_view UNWRITTEN[TAB_COUNT] = {"PACK",     "SKILLS", "FRIENDS",  "SCENTS",
-                                                            "BUNDLES",  "REQUESTS", "RESIDENTS", "MAIL",
-                                                            "ALMANAC",  "CALENDAR", "CRAFT",    "SETTINGS"};
-  for (int i = 0; i < TAB_COUNT; ++i) _tabs[static_cast<std::size_t>(i)] = std::make_unique<UnwrittenTab>(UNWRITTEN[i]);
   _tabs[TAB_PACK] = std::make_unique<PackTab>();
   _tabs[TAB_SKILLS] = std::make_unique<SkillsTab>();
   _tabs[TAB_FRIENDS] = std::make_unique<FriendsTab>();
+  _tabs[TAB_SCENTS] = std::make_unique<ScentsTab>();
+  _tabs[TAB_BUNDLES] = std::make_unique<BundlesTab>();
+  _tabs[TAB_REQUESTS] = std::make_unique<RequestsTab>();
+  _tabs[TAB_RESIDENTS] = std::make_unique<ResidentsTab>();
   _tabs[TAB_MAIL] = std::make_unique<MailTab>();
   _tabs[TAB_ALMANAC] = std::make_unique<AlmanacTab>();
   _tabs[TAB_CALENDAR] = std::make_unique<CalendarTab>();
@@ -68,6 +70,11 @@ JournalContext Journal::context() const {
 std::vector<JournalRow> Journal::rows() const {
   if (!_game || !_content) return {};
   return _tabs[static_cast<std::size_t>(_tab)]->rows(context());
+}
+
+std::vector<DepthCardRow> Journal::depth_card_state(int page_tab) const {
+  if (page_tab < TAB_BUNDLES || page_tab > TAB_RESIDENTS) return {};
+  return static_cast<const DepthCardTab&>(*_tabs[static_cast<std::size_t>(page_tab)]).cards(context());
 }
 
 bool Journal::row_selectable(int index) const {

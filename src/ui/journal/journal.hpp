@@ -18,6 +18,7 @@
 namespace loamridge {
 
 class SettingsTab;
+struct DepthCardRow;
 
 class Journal : public Screen {
  public:
@@ -50,6 +51,8 @@ class Journal : public Screen {
 
   std::vector<JournalRow> rows() const;
   bool row_selectable(int index) const;
+  // The cards of BUNDLES, REQUESTS or RESIDENTS; empty for any other tab.
+  std::vector<DepthCardRow> depth_card_state(int page_tab) const;
   int visible_rows() const;
 
   // Geometry from the window, at each use.

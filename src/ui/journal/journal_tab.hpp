@@ -55,17 +55,4 @@ class JournalTab {
   virtual void reset() {}
 };
 
-// A tab whose page is still to come: one plain line, nothing to activate.
-class UnwrittenTab : public JournalTab {
- public:
-  explicit UnwrittenTab(std::string_view label) : _label(label) {}
-  std::string_view label() const override { return _label; }
-  std::vector<JournalRow> rows(const JournalContext&) const override {
-    return {{"This page of the journal is still blank.", true, false}};
-  }
-
- private:
-  std::string_view _label;
-};
-
 }  // namespace loamridge
