@@ -1,5 +1,5 @@
 // Interface frames: the HUD with every plate, a two-page dialogue and a banner; the bag at 24
-// slots; the shop's BUY page. On the recording canvas and through the software renderer at
+// slots; the shop's BUY page; the journal's busiest pages over a late-game farm. On the recording canvas and through the software renderer at
 // 960 × 540, with text rasterised once (`text_renders` stays flat after the first frame).
 #include <SDL.h>
 
@@ -14,8 +14,10 @@
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/storage.hpp"
 #include "record/game_state.hpp"
+#include "late_game.hpp"
 #include "ui/bag_menu.hpp"
 #include "ui/hud.hpp"
+#include "ui/journal/journal.hpp"
 #include "ui/shop_menu.hpp"
 
 namespace loamridge {
@@ -148,6 +150,82 @@ void BM_RepaginateLongLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RepaginateLongLine)->Unit(benchmark::kMicrosecond);
+
+// The journal over the late-game farm, with the HUD behind it: its busiest pages, their rows
+// rebuilt from the record on every frame.
+struct JournalBenchRig {
+  FakeHost host;
+  NodeTree tree{host};
+  std::unique_ptr<GameState> game;
+  Hud* hud = nullptr;
+  Journal* journal = nullptr;
+
+  JournalBenchRig() {
+    tree.set_viewport_size_override({960, 540});
+    game = std::make_unique<GameState>(shipped(), std::make_shared<MemoryStorage>());
+    make_late_game(*game);
+    Json& r = game->data;
+    r["flags"]["wing_unlocked_garden"] = true;
+    r["wings"] = {{"garden", true}, {"creek", true}};
+    // The longest letter of the content opens first on MAIL.
+    std::string longest;
+    std::size_t length = 0;
+    for (const Json& letter : json::get_arr(shipped().section("mail"), "letters")) {
+      const std::size_t size = json::get_str(letter, "body").size();
+      if (size > length) {
+        length = size;
+        longest = json::get_str(letter, "id");
+      }
+    }
+    r["mail"][0] = {{"id", longest}, {"read", false}};
+    auto* layer = tree.root().make_child<CanvasLayer>("Interface", 10);
+    hud = layer->make_child<Hud>();
+    hud->set_game_data(HudData::from_json({{"mail_unread", 2}}));
+    hud->set_objective("water the pawsnips on nana's plot");
+    journal = layer->make_child<Journal>();
+    journal->configure(game.get(), &shipped());
+  }
+  void open(int tab) {
+    journal->open(tab);
+    if (tab == Journal::TAB_MAIL) {
+      auto enter = InputEvent::key_event(Key::enter, true);
+      tree.dispatch_input(enter);
+    }
+  }
+};
+
+constexpr int JOURNAL_PAGES[] = {Journal::TAB_CALENDAR, Journal::TAB_MAIL, Journal::TAB_BUNDLES, Journal::TAB_PACK};
+
+void BM_JournalFrameRecording(benchmark::State& state) {
+  JournalBenchRig rig;
+  rig.open(JOURNAL_PAGES[state.range(0)]);
+  RecordingCanvas canvas({960, 540});
+  for (auto _ : state) {
+    canvas.clear();
+    rig.tree.draw(canvas);
+    benchmark::DoNotOptimize(canvas.records.size());
+  }
+  state.SetLabel(std::string(rig.journal->tab_page(rig.journal->tab()).label()));
+}
+BENCHMARK(BM_JournalFrameRecording)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_JournalFrameSoftware(benchmark::State& state) {
+  JournalBenchRig rig;
+  Software sw;
+  rig.hud->set_measure_canvas(sw.canvas.get());
+  rig.journal->set_measure_canvas(sw.canvas.get());
+  rig.open(JOURNAL_PAGES[state.range(0)]);
+  sw.canvas->begin_frame();
+  rig.tree.draw(*sw.canvas);
+  const auto renders = sw.canvas->text_renders();
+  for (auto _ : state) {
+    sw.canvas->begin_frame();
+    rig.tree.draw(*sw.canvas);
+  }
+  state.counters["text_renders_after_first"] = static_cast<double>(sw.canvas->text_renders() - renders);
+  state.SetLabel(std::string(rig.journal->tab_page(rig.journal->tab()).label()));
+}
+BENCHMARK(BM_JournalFrameSoftware)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace loamridge

@@ -126,6 +126,7 @@ class GameController : public Node {
   void _quit_from_title();
   void _show_reset_hint();
   void _toggle_journal();
+  void _open_journal_at(int tab);  // locks the hero and hides the touch controls (journal_hand_offs.cpp)
   void _toggle_bag();
   void _apply_settings();
   void _bag_closed();

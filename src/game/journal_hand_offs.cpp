@@ -1,5 +1,6 @@
-// The journal's hand-offs: opening it from the keys and the title's options, and answering
-// its close, its PACK stack, its action events and a restored backup.
+// The journal's hand-offs: opening it from the keys, the title's options and the props that
+// open it at a page, and answering its close, its PACK stack, its action events (the scenes
+// they start included) and a restored backup.
 #include "game/game_controller.hpp"
 #include "sim/mail.hpp"
 #include "platform/system.hpp"
@@ -7,12 +8,31 @@
 
 namespace loamridge {
 
+namespace {
+
+// Nana's thanks for the restored kitchen; the scene lives here, not in the content.
+Json kitchen_beats() {
+  return Json::array({{{"speaker", "nana"}, {"text", "Would you look at that: the old stove is lit again!"}},
+                      {{"speaker", "nana"}, {"text", "Every bowl in the shelter gets a warm supper tonight."}},
+                      {{"speaker", "nana"}, {"text", "That's your doing, sweet pea. Thank you."}}});
+}
+
+}  // namespace
+
 void GameController::build_journal() {
   _journal = _interface->make_child<Journal>();
   _journal->configure(_game.get(), _content);
   _journal->closed.connect([this] { _journal_closed(); });
   _journal->item_activated.connect([this](const Json& item) { _journal_item_activated(item); });
   _journal->state_changed.connect([this](const Json& events) { _journal_state_changed(events); });
+}
+
+void GameController::_open_journal_at(int tab) {
+  if (!_journal || !_hero) return;
+  if (_bag && _bag->visible()) _bag->close();
+  _hero->body.input_locked = true;
+  _journal->open(tab);
+  _show_mobile_controls_if_enabled();  // the open journal keeps them hidden
 }
 
 void GameController::_journal_closed() {
@@ -62,9 +82,14 @@ void GameController::_journal_state_changed(const Json& events) {
   _update_hud();
   _save("menu");
   if (!events.is_array()) return;
+  Json beats;
   for (const Json& event : events) {
     const std::string type = json::get_str(event, "type");
-    if (type == "wing_complete") {
+    if (type == "scene" && json::get_str(event, "id") == "kitchen") {
+      beats = kitchen_beats();
+    } else if (type == "finale") {
+      beats = json::get_arr(json::get_obj(json::get_obj(_content->section("bundles"), "meta"), "finale"), "beats");
+    } else if (type == "wing_complete") {
       _set_status(printf_text("%s Wing restored!", capitalize_words(json::get_str(event, "wing", "Shelter")).c_str()));
     } else if (type == "renovation") {
       _set_status(printf_text("%s funded · work starts tonight.",
@@ -74,6 +99,9 @@ void GameController::_journal_state_changed(const Json& events) {
       return;
     }
   }
+  if (!beats.is_array() || beats.empty()) return;
+  if (_journal) _journal->close();
+  _start_dialogue_sequence(beats);
 }
 
 void GameController::reload_after_restore(bool persisted) {

@@ -3,6 +3,7 @@
 
 #include "game/play_driver.hpp"
 #include "support/game_fixture.hpp"
+#include "ui/journal/depth_cards.hpp"
 #include "ui/journal/journal.hpp"
 #include "ui/text.hpp"
 
@@ -75,6 +76,61 @@ TEST(JournalHandOffs, ARestoreReloadsTheFarmWithItsStatus) {
   EXPECT_EQ(d.record()["gold"], 2468);
   EXPECT_EQ(d.controller().hud()->status_text(), normalize_voice_text("Backup restored."));
   EXPECT_FALSE(d.controller().hero()->body.input_locked);
+}
+
+// Opens BUNDLES the way the shelter board does and activates the card of `bundle`.
+void donate_from_the_board(PlayDriver& d, const std::string& bundle) {
+  GameController& c = d.controller();
+  c._open_journal_at(Journal::TAB_BUNDLES);
+  Journal& j = journal_of(d);
+  ASSERT_TRUE(j.visible());
+  ASSERT_EQ(j.tab(), Journal::TAB_BUNDLES);
+  ASSERT_TRUE(c.hero()->body.input_locked);
+  const auto cards = j.depth_card_state(Journal::TAB_BUNDLES);
+  const auto at = std::find_if(cards.begin(), cards.end(), [&](const DepthCardRow& card) { return card.key == bundle; });
+  ASSERT_NE(at, cards.end());
+  for (auto i = at - cards.begin(); i > 0; --i) d.press(Key::down);
+  d.press(Key::enter);
+}
+
+bool saved_for(const GameController& c, const std::string& reason) {
+  const auto& calls = c.save_calls();
+  return std::any_of(calls.begin(), calls.end(), [&](const auto& call) { return call.reason == reason; });
+}
+
+TEST(JournalHandOffs, AWingDonationShowsItsStatusAndTheKitchenClosesTheJournal) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  Json& r = d.record();
+  r["flags"]["wing_unlocked_garden"] = true;
+  r["bundles"]["summer_basket"]["donated"] = {{"n0", 3}, {"n1", 3}, {"n2", 5}, {"n3", 1}};
+  r["bundles"]["prize_produce"]["donated"] = {{"n0", 5}};
+  r["bundles"]["spring_basket"]["donated"] = {{"n0", 5}, {"n1", 3}, {"n2", 3}};
+  r["inventory"].push_back({{"id", "potato"}, {"qty", 3}});
+  donate_from_the_board(d, "spring_basket");
+  EXPECT_TRUE(journal_of(d).visible());  // no scene in this batch
+  EXPECT_EQ(d.controller().hud()->status_text(), normalize_voice_text("Garden Wing restored!"));
+  EXPECT_TRUE(saved_for(d.controller(), "menu"));
+
+  r["wings"]["creek"] = true;  // two wings: the hearth opens
+  r["bundles"]["hearth_fund"]["donated"] = {{"n0", 2400}};
+  r["gold"] = 500;
+  journal_of(d).close();
+  donate_from_the_board(d, "hearth_fund");
+  EXPECT_EQ(r["gold"], 400);
+  EXPECT_FALSE(journal_of(d).visible());  // closed for the kitchen scene
+}
+
+TEST(JournalHandOffs, OpeningAtATabLocksTheHeroUntilItCloses) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  GameController& c = d.controller();
+  c._open_journal_at(Journal::TAB_CALENDAR);
+  EXPECT_EQ(journal_of(d).tab(), Journal::TAB_CALENDAR);
+  EXPECT_TRUE(c.hero()->body.input_locked);
+  d.press(Key::escape);
+  EXPECT_FALSE(journal_of(d).visible());
+  EXPECT_FALSE(c.hero()->body.input_locked);
 }
 
 }  // namespace
