@@ -14,10 +14,13 @@ void GameController::process(double delta) {
   if ((_title && _title->visible()) || any_menu_open()) {
     _hero->set_touch_vector({0, 0});
     _update_onboarding_pointers(true);
+    // A screen opened by any path keeps the touch layer out of the way.
+    if (_mobile && _mobile->visible()) _hide_mobile_controls();
     return;
   }
   _update_onboarding_pointers(false);
-  // The feet rectangle and the touch stick wait for the touch controls.
+  update_ui_proximity();
+  if (_mobile) _hero->set_touch_vector(_mobile->movement);
 
   _warp_cooldown = std::max(0.0, _warp_cooldown - delta);
   if (_warp_cooldown <= 0.0) _try_warp();
@@ -106,7 +109,7 @@ std::string GameController::advance_world_clock_tick() {
 
 void GameController::_update_daylight() {
   if (!_daylight || !_world || !_game) return;
-  _daylight->color = Daylight::daylight_color(_game->data, _world->world_map().map_id());
+  _daylight->color = _dev_tint ? *_dev_tint : Daylight::daylight_color(_game->data, _world->world_map().map_id());
 }
 
 void GameController::_record_agent_economy_events(const Json& events, const std::string& source) {

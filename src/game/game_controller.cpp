@@ -9,6 +9,7 @@
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "sim/mail.hpp"
+#include "sim/progression.hpp"
 #include "sim/rules.hpp"
 #include "telemetry/telemetry.hpp"
 
@@ -100,17 +101,15 @@ void GameController::build() {
   _weather = _atmosphere->make_child<WeatherOverlay>();
   _weather->configure(_game.get(), _world);
 
-  // 15. The interface layer and the HUD; the touch controls wait for the interface kit.
+  // 15. The interface layer, the HUD and the touch controls.
   _interface = make_child<CanvasLayer>("Interface", 10);
   _hud = _interface->make_child<Hud>();
-  _hud->dialogue_open_changed.connect([this](bool open) {
-    if (_hero) _hero->body.dialogue_locked = open;
-    _cancel_active_input();
-  });
+  _hud->dialogue_open_changed.connect([this](bool open) { _on_dialogue_open_changed(open); });
+  _build_mobile_controls();
 
-  // 16. Feedback on the world's canvas; the touch controls' haptics wait for the touch controls.
+  // 16. Feedback on the world's canvas, the touch controls its haptics.
   _feedback = make_child<Feedback>(_content->data_root() / Feedback::VERBS_FILE);
-  _feedback->configure(_audio, nullptr, _hud, _hero, _content);
+  _feedback->configure(_audio, _mobile, _hud, _hero, _content);
   // 17. The bag, the journal, the shop and the selection list.
   _bag = _interface->make_child<BagMenu>();
   _bag->configure(_game.get(), _content);
@@ -150,11 +149,13 @@ void GameController::build() {
   // A developer start plays at once; the title, shown from creation, would take every press.
   if (!_options.dev_map.empty()) {
     _title->hide();
+    _show_mobile_controls_if_enabled();
     return;
   }
   // 26. Lock the hero and open the title.
   _hero->body.input_locked = true;
   _hud->hide();
+  _hide_mobile_controls();
   std::string notice = _game->future_save_notice();
   if (notice.empty() && _game->load_found_unreadable)
     notice = "Your saved farm could not be read.\nA copy is kept in the save folder; a new farm starts beside it.";
@@ -217,6 +218,7 @@ void GameController::apply_dev_start(const Json& dev) {
   if (const std::string weather = json::get_str(dev, "weather"); !weather.empty()) r["weather"] = weather;
   if (const std::string time = json::get_str(dev, "time"); !time.empty())
     json::ensure_obj(r, "run")["time_min"] = Rules::time_to_min(time);
+  if (const std::string tint = json::get_str(dev, "tint"); !tint.empty()) _dev_tint = Color::from_hex(tint);
   _update_daylight();
   _update_hud();
 }
@@ -230,6 +232,12 @@ void GameController::first_chance_input(InputEvent& event) {
     if (event.pressed && _hud) {
       if (_dialogue_is_open() && _hud->_dialogue_rect().contains(event.position)) {
         _advance_dialogue();
+        event.set_handled();
+        return;
+      }
+      if (!_dialogue_is_open() && _hud->visible() && _mobile && _mobile->visible() &&
+          _hud->objective_rect().contains(event.position)) {
+        _hud->toggle_objective_collapsed();
         event.set_handled();
         return;
       }
@@ -274,15 +282,12 @@ void GameController::_deny_feedback() {
 }
 
 void GameController::_cancel_active_input() {
+  if (_mobile) _mobile->cancel_active_input();
   if (_hero) _hero->set_touch_vector({0, 0});
 }
 
 bool GameController::_dialogue_is_open() const {
   return !_dialogue_sequence.empty() || (_hud && !_hud->dialogue_text().empty());
-}
-
-void GameController::_show_mobile_controls_if_enabled() {
-  // The touch controls wait for the interface kit; nothing to show yet.
 }
 
 int GameController::_discard_legacy_ui_fillers() {
@@ -370,8 +375,16 @@ void GameController::_update_hud() {
   if (!_hud || !_game) return;
   _hud->set_game_data(
       HudData::from_json(HudFeed::hud_data(_game->data, *_content, _selected_slot, _world ? _world->map_id() : "")));
-  // The GOAL text, the touch hotbar and the fishing and festival plates wait for their parts.
+  _hud->set_objective_claim_regions(_touch_claim_regions());
+  _hud->set_objective(Progression::objective_text(_game->data, *_content));
   _sync_held_item();
+  _feed_touch_hotbar();
+  const auto session = [this](const char* key) {
+    const Json& s = Rules::lookup(_game->data, {"run", key});
+    return s.is_object() && !s.empty() ? s : Json();
+  };
+  _hud->set_fishing(session("fishing"));
+  _hud->set_festival(session("festival"));
 }
 
 void GameController::_update_camera_limits() {
@@ -435,8 +448,19 @@ void GameController::_settle_consumed_selection(const Json& consumed) {
   _held_item = Json::object();
 }
 
-void GameController::_update_onboarding_pointers(bool /*blocked*/) {
-  // The guide overlay and the onboarding stage wait for their parts.
+void GameController::_update_onboarding_pointers(bool blocked) {
+  if (!_guide || !_game) return;
+  Json stage = Json::object();
+  const bool shown = !blocked && _world && _world->world_map().map_id() == "farm" && !_sleep_transition &&
+                     Rules::lookup(_game->data, {"run", "festival"}).empty() && (!_hud || _hud->dialogue_text().empty());
+  if (shown) stage = Progression::onboarding_stage(_game->data, Progression::marked_plot(*_content));
+  _guide->set_stage(stage);
+  if (_mobile)
+    _mobile->set_guide_slot(stage.empty() ? -1 : Hotbar::find_hotbar_item(*_game, json::get_str(stage, "item_id")));
+  if (_hud) {
+    _hud->set_guide_lift(!stage.empty());
+    _hud->bottom_inset = _mobile ? _mobile->_safe_insets().bottom : 0.0;
+  }
 }
 
 // ---- application notifications ----

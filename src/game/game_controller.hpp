@@ -24,6 +24,7 @@
 #include "ui/feedback.hpp"
 #include "ui/hud.hpp"
 #include "ui/journal/journal.hpp"
+#include "ui/mobile_controls.hpp"
 #include "ui/selection_menu.hpp"
 #include "ui/shop_menu.hpp"
 #include "ui/title_screen.hpp"
@@ -249,6 +250,15 @@ class GameController : public Node {
   // end of the mine and machines.
 
   // Touch controls and haptics (touch_flow.cpp).
+  MobileControls* mobile_controls() const { return _mobile; }
+  void _build_mobile_controls();
+  void _hide_mobile_controls();
+  void _on_dialogue_open_changed(bool is_open);
+  // The hero's feet on screen to the touch layer and the HUD, while the layer shows.
+  void update_ui_proximity();
+  // The touch layer's hotbar and claimed regions to the HUD feed.
+  void _feed_touch_hotbar();
+  std::vector<Rect2> _touch_claim_regions() const;
 
   // end of touch controls.
 
@@ -375,6 +385,9 @@ class GameController : public Node {
   // end of mine state.
 
   // State of touch controls.
+  MobileControls* _mobile = nullptr;
+  // A developer start's fixed tint in place of the hour's daylight.
+  std::optional<Color> _dev_tint;
 
   // end of touch state.
 };

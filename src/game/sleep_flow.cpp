@@ -145,6 +145,7 @@ void GameController::_sleep(const std::string& collapse) {
   _sleep_transition = true;
   _pending_sleep = false;
   if (_hero) _hero->body.input_locked = true;
+  _hide_mobile_controls();
   _sleep_task = _sleep_sequence(collapse);
 }
 

@@ -70,6 +70,7 @@ void GameController::_open_title_options() {
   _return_to_title_after_journal = true;
   if (_title) _title->close();
   _hero->body.input_locked = true;
+  _hide_mobile_controls();
   if (_hud) _hud->hide();
   _journal->open(Journal::TAB_SETTINGS);
 }
@@ -81,6 +82,7 @@ void GameController::_show_reset_hint() {
   _store_position();
   _save("menu");
   _hero->body.input_locked = true;
+  _hide_mobile_controls();
   if (_hud) _hud->hide();
   if (_title) _title->open(true, "");
 }
@@ -94,6 +96,7 @@ void GameController::_toggle_journal() {
     return;
   }
   _hero->body.input_locked = true;
+  _hide_mobile_controls();
   _journal->open(Journal::TAB_PACK);
 }
 
@@ -110,6 +113,7 @@ void GameController::_toggle_bag() {
   }
   if (_journal && _journal->visible()) _journal->close();
   _hero->body.input_locked = true;
+  _hide_mobile_controls();
   _cancel_active_input();
   const int pinned = _game->favourite_inventory_index(_selected_slot);
   _bag->open(pinned >= 0 ? pinned : 0, _selected_slot);
@@ -144,6 +148,7 @@ void GameController::_open_shop(const std::string& vendor_id) {
     return;
   }
   _hero->body.input_locked = true;
+  _hide_mobile_controls();
   _cancel_active_input();
   _shop->open(vendor_id);
 }

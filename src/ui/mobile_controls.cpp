@@ -9,6 +9,7 @@
 #include "ui/paint.hpp"
 #include "ui/palette.hpp"
 #include "world/art_names.hpp"
+#include "world/overlays.hpp"
 
 namespace loamridge {
 
@@ -436,14 +437,7 @@ void MobileControls::draw(Canvas& canvas) {
     const double t = _guide_clock;
     const double bob = std::round(2 * std::sin(2.8 * t));
     const double alpha = (0.82 + 0.18 * std::sin(2.8 * t)) * hotbar_alpha;
-    const Vec2 c{slot.center().x, slot.y - 16 + bob};
-    auto arrow = [&](double scale, const Color& color) {
-      std::vector<Vec2> pts = {{-4, -9}, {4, -9}, {4, 0}, {9, 0}, {0, 9}, {-9, 0}, {-4, 0}};
-      for (Vec2& p : pts) p = c + p * scale;
-      canvas.draw_polygon(pts, faded(color, alpha));
-    };
-    arrow(1.22, Palette::INK);
-    arrow(1.0, Palette::GOLD);
+    GuideOverlay::draw_guide_arrow(canvas, {slot.center().x, slot.y - 16 + bob}, {0, 1}, alpha);
   }
 }
 

@@ -110,7 +110,7 @@ TEST(ControllerTree, NamesOrderAndLayers) {
   EXPECT_EQ(dynamic_cast<CanvasLayer*>(d.node("Interface"))->layer(), 10);
   std::vector<std::string> ui;
   for (Node* n : d.node("Interface")->children()) ui.push_back(n->name());
-  EXPECT_EQ(ui, (std::vector<std::string>{"HUD", "BagMenu", "Journal", "ShopMenu", "SelectionMenu", "TitleScreen"}));
+  EXPECT_EQ(ui, (std::vector<std::string>{"HUD", "MobileControls", "BagMenu", "Journal", "ShopMenu", "SelectionMenu", "TitleScreen"}));
   // The title is up, the hero locked, the HUD hidden.
   EXPECT_TRUE(title_of(d).visible());
   EXPECT_TRUE(c.hero()->body.input_locked);

@@ -1,10 +1,13 @@
 #include "ui/mobile_controls.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/host.hpp"
 #include "platform/recording_canvas.hpp"
 #include "platform/system.hpp"
+#include "world/overlays.hpp"
 
 namespace loamridge {
 namespace {
@@ -164,6 +167,38 @@ TEST(MobileControlsTest, FadesNearTheFeetAndTheBadge) {
   EXPECT_TRUE(canvas.drew_text("15"));
   EXPECT_FALSE(canvas.drew_text("1 "));
   EXPECT_EQ(t.pixel_evidence_claims()["virtual_joystick"]["visible"], false);
+}
+
+TEST(MobileControlsTest, TheGuideArrowIsTheWorldsArrowPointingDownAtTheSlot) {
+  TouchRig rig;
+  MobileControls& t = *rig.touch;
+  t.set_guide_slot(2);
+  t.set_player_feet_rect(t.slot_rect(2));  // the hotbar fades under the hero
+  ASSERT_EQ(t.hotbar_alpha, 0.35);
+  RecordingCanvas canvas;
+  rig.tree.draw(canvas);
+  const Rect2 slot = t.drawn_slot_rect(2);
+  // At t = 0 the bob is 0 and the pulse 0.82.
+  const Vec2 centre{slot.center().x, slot.y - 16};
+  std::vector<std::vector<Vec2>> arrows;
+  for (const DrawRecord& r : canvas.records) {
+    if (r.op != DrawOp::polygon || r.points.size() != 7) continue;
+    arrows.push_back(r.points);
+    EXPECT_NEAR(r.color.a, 0.82 * 0.35, 1e-5);
+  }
+  ASSERT_EQ(arrows.size(), 2u);
+  const auto same = [](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::abs(a[i].x - b[i].x) > 1e-6 || std::abs(a[i].y - b[i].y) > 1e-6) return false;
+    return a.size() == b.size();
+  };
+  EXPECT_TRUE(same(arrows[0], guide_arrow_points(centre, {0, 1}, 1.22)));
+  EXPECT_TRUE(same(arrows[1], guide_arrow_points(centre, {0, 1})));
+  EXPECT_GT(arrows[1][0].y, centre.y);  // the tip hangs toward the slot
+  t.set_guide_slot(5);
+  RecordingCanvas none;
+  rig.tree.draw(none);
+  for (const DrawRecord& r : none.records) EXPECT_FALSE(r.op == DrawOp::polygon && r.points.size() == 7);
 }
 
 TEST(MobileControlsTest, HapticTimingOnAFakeClock) {

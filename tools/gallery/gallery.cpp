@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_controller.hpp"
 #include "platform/canvas.hpp"
 #include "platform/json.hpp"
 #include "platform/sdl/sdl_shell.hpp"
@@ -312,6 +313,19 @@ std::vector<State> states() {
                    }
                  }});
   }
+  // The running game itself on its first morning, switched to touch by a first tap.
+  s.push_back({"game_touch", [](Node& root, const Options&, const ContentDb& content) {
+                 ControllerOptions c;
+                 c.content = &content;
+                 c.storage = std::make_shared<MemoryStorage>();
+                 c.dev_map = "farm";
+                 auto* game = root.make_child<GameController>(std::move(c));
+                 game->apply_dev_start({{"time", "9:00"}});
+                 for (const bool down : {true, false}) {
+                   auto tap = InputEvent::touch_event(0, down, {root.tree()->viewport_size().x / 2, 300});
+                   root.tree()->dispatch_input(tap);
+                 }
+               }});
   return s;
 }
 
