@@ -1,0 +1,167 @@
+// The controller's hand-offs by direct call on the headless driver: a new farm beside a newer
+// save, the shops' closed lines, the bag key while fishing, and the journal's event batches.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/play_driver.hpp"
+#include "record/save.hpp"
+#include "support/game_fixture.hpp"
+#include "ui/text.hpp"
+
+namespace loamridge {
+namespace {
+
+PlayDriverOptions options(std::shared_ptr<MemoryStorage> storage = nullptr) {
+  PlayDriverOptions o;
+  o.content = &testing::shipped_content();
+  o.storage = std::move(storage);
+  return o;
+}
+
+std::string status(PlayDriver& d) { return d.controller().hud()->status_text(); }
+std::string voiced(const std::string& text) { return normalize_voice_text(text); }
+
+// A farm written by a newer build: version 9, gold 999.
+std::shared_ptr<MemoryStorage> newer_save() {
+  auto storage = std::make_shared<MemoryStorage>();
+  GameState g(testing::shipped_content(), std::make_shared<MemoryStorage>());
+  g.new_game("Pippo", 3);
+  g.data["gold"] = 999;
+  g.data["v"] = 9;
+  storage->put(std::string(SAVE_MAIN_FILE), json::dump_sorted(g.data));
+  return storage;
+}
+
+TEST(ControllerHandOffs, ANewFarmSetsTheNewerSaveAsideFirst) {
+  auto storage = newer_save();
+  const std::string newer = *storage->peek(std::string(SAVE_MAIN_FILE));
+  PlayDriver d(options(storage));
+  ASSERT_TRUE(d.game().save_write_blocked);
+  EXPECT_FALSE(d.controller().title()->notice().empty());
+  d.controller()._start_new_farm();
+  EXPECT_FALSE(d.controller().title()->visible());
+  EXPECT_FALSE(d.game().save_write_blocked);
+  EXPECT_EQ(*storage->peek("loamridge_veldt_quarantine_v9.json"), newer);
+  ASSERT_TRUE(storage->has(std::string(SAVE_MAIN_FILE)));
+  EXPECT_NE(*storage->peek(std::string(SAVE_MAIN_FILE)), newer);
+  ASSERT_FALSE(d.controller().save_calls().empty());
+  EXPECT_EQ(d.controller().save_calls().front().reason, "menu");
+  EXPECT_TRUE(d.controller().save_calls().front().ok);
+}
+
+TEST(ControllerHandOffs, ANewFarmThatCannotSetTheNewerSaveAsideOverwritesNothing) {
+  auto storage = newer_save();
+  const std::string newer = *storage->peek(std::string(SAVE_MAIN_FILE));
+  storage->inject_on(MemoryStorage::Op::remove, std::string(SAVE_MAIN_FILE), MemoryStorage::Fault::fail);
+  PlayDriver d(options(storage));
+  const Json before = d.record();
+  d.controller()._start_new_farm();
+  TitleScreen& title = *d.controller().title();
+  EXPECT_TRUE(title.visible());
+  EXPECT_EQ(title.notice(),
+            "That newer farm could not be tucked away safely.\nFree some device space, then try again — "
+            "nothing was overwritten.");
+  EXPECT_FALSE(title.save_exists());
+  EXPECT_TRUE(d.controller().hero()->body.input_locked);
+  EXPECT_EQ(*storage->peek(std::string(SAVE_MAIN_FILE)), newer);
+  EXPECT_EQ(d.record(), before);
+  EXPECT_TRUE(d.controller().save_calls().empty());
+}
+
+TEST(ControllerHandOffs, ClosedShopsSayWhyAndOpenOnesLockTheHero) {
+  struct Case {
+    const char* vendor;
+    int day;
+    int minute;
+    std::string line;  // empty: the shop opens
+  };
+  const Case cases[] = {
+      {"moon", 1, 600, "That shop is unavailable."},
+      {"biscuit", 1, 420, "BISCUIT'S STORE is closed today."},
+      {"biscuit", 1, 1020, "BISCUIT'S STORE is closed today."},
+      {"market", 1, 780, "SHELTER MARKET is closed. The Sunday market trades 12:00–15:00."},
+      {"market", 7, 660, "SHELTER MARKET is closed. The Sunday market trades 12:00–15:00."},
+      {"market", 7, 780, ""},
+      {"biscuit", 1, 600, ""},
+  };
+  PlayDriver d(options());
+  d.press(Key::enter);
+  GameController& c = d.controller();
+  for (const Case& k : cases) {
+    const std::string label = std::string(k.vendor) + " day " + std::to_string(k.day) + " at " + std::to_string(k.minute);
+    c.hud()->set_dialogue("", "");
+    c._set_status("");
+    d.record()["day"] = k.day;
+    d.record()["run"]["time_min"] = k.minute;
+    const std::size_t sounds = d.sounds().size();
+    c._open_shop(k.vendor);
+    if (k.line.empty()) {
+      EXPECT_TRUE(c.shop()->visible()) << label;
+      EXPECT_TRUE(c.hero()->body.input_locked) << label;
+      c.shop()->close();
+      EXPECT_FALSE(c.hero()->body.input_locked) << label;
+    } else {
+      EXPECT_FALSE(c.shop()->visible()) << label;
+      EXPECT_EQ(status(d), voiced(k.line)) << label;
+      EXPECT_FALSE(c.hero()->body.input_locked) << label;
+      EXPECT_EQ(d.sounds().size(), sounds) << label << ": no refusal sound";
+    }
+  }
+}
+
+TEST(ControllerHandOffs, TheBagKeyWaitsOnlyForAFishOnTheLine) {
+  struct Case {
+    const char* phase;
+    bool opens;
+  };
+  const Case cases[] = {{"", true}, {"cast", true}, {"bite", true}, {"minigame", false}};
+  for (const Case& k : cases) {
+    PlayDriver d(options());
+    d.press(Key::enter);
+    d.controller().hud()->set_dialogue("", "");
+    if (*k.phase) d.record()["run"]["fishing"] = {{"phase", k.phase}};
+    d.controller()._toggle_bag();
+    EXPECT_EQ(d.controller().bag()->visible(), k.opens) << k.phase;
+    if (!k.opens) {
+      EXPECT_EQ(status(d), voiced("Land the fish before opening the BAG.")) << k.phase;
+    }
+  }
+}
+
+TEST(ControllerHandOffs, JournalBatchesSaveOnceAndTheLastLineWins) {
+  struct Case {
+    const char* name;
+    Json events;
+    std::string line;  // empty: the line stays as it was
+  };
+  const Case cases[] = {
+      {"nothing to say", Json::array(), ""},
+      {"an unknown event and another scene", Json::array({{{"type", "scene"}, {"id", "porch"}}, {{"type", "gift"}}}), ""},
+      {"a wing", Json::array({{{"type", "wing_complete"}, {"wing", "kitchen"}}}), "Kitchen Wing restored!"},
+      {"a wing without a name", Json::array({{{"type", "wing_complete"}}}), "Shelter Wing restored!"},
+      {"a wing then a renovation",
+       Json::array({{{"type", "wing_complete"}, {"wing", "kitchen"}}, {{"type", "renovation"}, {"name", "the roof"}}}),
+       "The Roof funded · work starts tonight."},
+  };
+  for (const Case& k : cases) {
+    PlayDriver d(options());
+    d.press(Key::enter);
+    GameController& c = d.controller();
+    c.set_meta("agent_economy_audit_enabled", true);
+    c.hud()->set_dialogue("", "");
+    c._set_status("before");
+    const std::size_t saves = c.save_calls().size();
+    c._journal_state_changed(k.events);
+    ASSERT_EQ(c.save_calls().size(), saves + 1) << k.name;
+    EXPECT_EQ(c.save_calls().back().reason, "menu") << k.name;
+    EXPECT_EQ(status(d), k.line.empty() ? voiced("before") : voiced(k.line)) << k.name;
+    const Json audit = c.agent_economy_events();
+    ASSERT_EQ(audit.size(), k.events.size()) << k.name;
+    for (const Json& e : audit) EXPECT_EQ(e["source"], "journal") << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace loamridge

@@ -1,0 +1,171 @@
+// The screens drawn for real with the software renderer: the USE disc's accent and its fade,
+// the selected hotbar slot's outline, the bag's selection and target outlines, and a shop row's
+// highlight with the labels switched off.
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/host.hpp"
+#include "platform/node.hpp"
+#include "platform/sdl/sdl_canvas.hpp"
+#include "platform/storage.hpp"
+#include "record/content_db.hpp"
+#include "record/game_state.hpp"
+#include "ui/bag_menu.hpp"
+#include "ui/mobile_controls.hpp"
+#include "ui/palette.hpp"
+#include "ui/shop_menu.hpp"
+
+namespace loamridge {
+namespace {
+
+constexpr const char* FONT = LOAMRIDGE_SOURCE_DIR "/assets/title/baloo2.woff2";
+constexpr int W = 960, H = 540;
+
+bool near(const Color& a, const Color& b, float tol = 6.0f / 255) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// Over black, a colour at opacity a leaves a times the colour.
+Color over_black(const Color& c, float a) { return {c.r * a, c.g * a, c.b * a, 1}; }
+
+::testing::AssertionResult is_colour(const Image& img, Vec2 at, const Color& want) {
+  const Color got = img.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+  if (near(got, want)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "at (" << at.x << ", " << at.y << ") got " << int(got.r8()) << "," << int(got.g8())
+                                       << "," << int(got.b8()) << " want " << int(want.r8()) << "," << int(want.g8()) << ","
+                                       << int(want.b8());
+}
+
+// How many pixels of a rectangle are nearly `c`.
+int count_of(const Image& img, const Rect2& r, const Color& c) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x) n += near(img.pixel(x, y), c, 24.0f / 255);
+  return n;
+}
+
+class ScreenPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    ASSERT_NE(_renderer, nullptr) << SDL_GetError();
+    canvas = std::make_unique<SdlCanvas>(_renderer, FONT);
+    host.size = {W, H};
+    host.pixel_size = {W, H};
+    tree = std::make_unique<NodeTree>(host);
+    tree->set_viewport_size_override({W, H});
+  }
+  void TearDown() override {
+    tree.reset();
+    canvas.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    SDL_Quit();
+  }
+  Image frame() {
+    canvas->begin_frame(Color::black());
+    tree->draw(*canvas);
+    return canvas->read_pixels(nullptr);
+  }
+  FakeHost host;
+  std::unique_ptr<NodeTree> tree;
+  std::unique_ptr<SdlCanvas> canvas;
+
+ private:
+  SDL_Surface* _surface = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+};
+
+const ContentDb& content() {
+  static const ContentDb* db = [] {
+    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
+    d->load_all();
+    return d;
+  }();
+  return *db;
+}
+
+TEST_F(ScreenPixels, TheUseDiscIsAccentAndFadesNearTheFeet) {
+  auto* touch = tree->root().make_child<MobileControls>();
+  // Above the label, inside the disc.
+  const Vec2 probe = touch->use_center() + Vec2{0, -20};
+  EXPECT_TRUE(is_colour(frame(), probe, Palette::ACCENT));
+  touch->set_player_feet_rect({touch->use_center().x - 4, touch->use_center().y - 4, 8, 8});
+  ASSERT_EQ(touch->right_cluster_alpha, 0.35);
+  const Image faded = frame();
+  const Color got = faded.pixel(static_cast<int>(probe.x), static_cast<int>(probe.y));
+  // The faded disc shows the dark shadow through it, so it is no brighter than 35 % accent.
+  EXPECT_LE(got.r, over_black(Palette::ACCENT, 0.35f).r + 6.0f / 255);
+  EXPECT_GT(got.r, over_black(Palette::ACCENT, 0.2f).r);
+  EXPECT_GT(got.r, got.b * 1.5f) << "still the accent's hue";
+  // The nose never fades.
+  EXPECT_TRUE(is_colour(faded, touch->nose_center() + Vec2{0, -21.5}, Palette::GOLD));
+}
+
+TEST_F(ScreenPixels, TheSelectedSlotHasTheThickAccentOutline) {
+  auto* touch = tree->root().make_child<MobileControls>();
+  touch->set_hotbar(Json::array({Json::object(), Json::object(), Json::object(), Json::object(), Json::object()}), 2);
+  const Image img = frame();
+  for (int i = 0; i < MobileControls::HOTBAR_SLOTS; ++i) {
+    const Rect2 r = touch->drawn_slot_rect(i);
+    const double mid = std::round(r.y + r.h / 2);
+    if (i == 2) {
+      for (int dx : {0, 1, 2}) EXPECT_TRUE(is_colour(img, {r.x + dx, mid}, Palette::ACCENT)) << "slot " << i << " +" << dx;
+    } else {
+      EXPECT_TRUE(is_colour(img, {r.x, mid}, Palette::PAPER)) << "slot " << i;
+      EXPECT_FALSE(is_colour(img, {r.x + 2, mid}, Palette::PAPER)) << "slot " << i << ": a thin line";
+    }
+  }
+  EXPECT_LT(touch->drawn_slot_rect(2).y, touch->drawn_slot_rect(1).y) << "the selected slot is raised";
+}
+
+TEST_F(ScreenPixels, TheBagOutlinesTheSelectedStackAndTheTargetFavourite) {
+  GameState game(content(), std::make_shared<MemoryStorage>());
+  game.new_game("Pippo", 7);
+  game.data["inventory"].push_back({{"id", "pawsnip"}, {"qty", 3}});
+  auto* bag = tree->root().make_child<BagMenu>();
+  bag->configure(&game, &content());
+  bag->open(1, 3);
+  const BagLayout l = bag->layout();
+  const Image img = frame();
+  const auto edge = [](const Rect2& r) { return Vec2{std::round(r.x) + 1, std::round(r.y + r.h / 2)}; };
+  EXPECT_TRUE(is_colour(img, edge(l.slots[1]), Palette::ACCENT));
+  EXPECT_FALSE(is_colour(img, edge(l.slots[0]), Palette::ACCENT));
+  EXPECT_FALSE(is_colour(img, edge(l.slots[2]), Palette::ACCENT));
+  EXPECT_TRUE(is_colour(img, edge(l.favourites[3]), Palette::GOLD));
+  EXPECT_FALSE(is_colour(img, edge(l.favourites[0]), Palette::GOLD));
+}
+
+TEST_F(ScreenPixels, AShopRowKeepsItsHighlightWhenTheLabelsAreSwitchedOff) {
+  GameState game(content(), std::make_shared<MemoryStorage>());
+  game.new_game("Pippo", 7);
+  game.data["run"]["time_min"] = 600;
+  auto* shop = tree->root().make_child<ShopMenu>();
+  shop->configure(&game, &content());
+  shop->open("biscuit");
+  const Rect2 row = shop->row_rect(0);
+  const Rect2 inner{row.x + 4, row.y + 4, row.w - 8, row.h - 8};
+  const Image labelled = frame();
+  host.env["LOAMRIDGE_REDPROOF_SHOP_ROW_PAINT"] = "1";
+  const Image bare = frame();
+  // The highlight: the accent border and the gold wash, with or without labels.
+  for (const Image* img : {&labelled, &bare}) {
+    EXPECT_TRUE(is_colour(*img, {std::round(row.x) + 1, std::round(row.y + row.h / 2)}, Palette::ACCENT));
+    EXPECT_GT(count_of(*img, inner, bare.pixel(static_cast<int>(inner.right()) - 2, static_cast<int>(inner.y) + 1)),
+              inner.w * inner.h * 0.5);
+  }
+  EXPECT_GT(count_of(labelled, inner, Palette::INK), 20) << "the label's ink";
+  EXPECT_EQ(count_of(bare, inner, Palette::INK), 0) << "no label";
+  EXPECT_EQ(bare.pixel(static_cast<int>(inner.x) + 2, static_cast<int>(inner.y) + 2),
+            labelled.pixel(static_cast<int>(inner.x) + 2, static_cast<int>(inner.y) + 2));
+}
+
+}  // namespace
+}  // namespace loamridge
