@@ -205,22 +205,31 @@ class GameController : public Node {
   // end of selection contexts.
 
   // Festivals at play (festival_flow.cpp).
-  void _update_festival(double /*dt*/) {}
-  void _open_festival_enter(const Json& /*festival*/) {}
-  void _open_festival_leave() {}
-  void _enter_festival() {}
-  void _leave_festival() {}
+  void _update_festival(double dt);
+  void _open_festival_enter(const Json& festival);
+  void _open_festival_leave();
+  void _enter_festival();
+  void _leave_festival();
   // True when the TALK was taken by a ball on the tile.
-  bool _festival_pick_ball(TilePos /*tile*/) { return false; }
-  void _festival_interact(const std::string& /*anchor*/) {}
+  bool _festival_pick_ball(TilePos tile);
+  void _festival_interact(const std::string& anchor);
   // The festival lists' rows, routed here by the selection contexts. The list closes after
   // the submit, prize, stall and gift handlers return; a fair mark reopens the list itself.
-  void _start_ball_day() {}
-  void _toggle_fair_mark(int /*slot_index*/) {}
-  void _submit_fair_selection() {}
-  void _redeem_fair_prize(int /*prize_index*/) {}
-  void _buy_festival_stall_item(const std::string& /*item_id*/) {}
-  void _give_winterbone_gift(const Json& /*item*/) {}
+  void _start_ball_day();
+  // Marks or unmarks the stack at that bag position by its stack key.
+  void _toggle_fair_mark(int slot_index);
+  void _submit_fair_selection();
+  void _redeem_fair_prize(int prize_index);
+  void _buy_festival_stall_item(const std::string& item_id);
+  void _give_winterbone_gift(const Json& item);
+  void _open_fair_submit();
+  void _open_fair_prizes();
+  void _open_festival_stall();
+  void _open_winterbone_picker();
+  Json _festival_closing_beats(const std::string& festival_id, const Json& result) const;
+  std::string _festival_error(const std::string& code) const;
+  // The stack keys marked for the fair's display, in marking order.
+  const std::vector<std::string>& fair_marks() const { return _fair_marks; }
 
   // end of festivals.
 
@@ -373,6 +382,7 @@ class GameController : public Node {
   // end of selection state.
 
   // State of festivals at play.
+  std::vector<std::string> _fair_marks;
 
   // end of festival state.
 

@@ -59,8 +59,22 @@ void GameController::_try_warp() {
   if (warp.to == "greenhouse") json::ensure_obj(json::ensure_obj(record, "farm"), "greenhouse")["unlocked"] = true;
   // 5. The road into town on a festival day.
   const bool festival_running = !Rules::lookup(record, {"run", "festival"}).empty();
-  if (warp.to == "town" && !festival_running && Festivals::is_town_locked(record, *_content)) {
-    _set_status("Town is roped off for the festival until 3:00 pm.");
+  if (warp.to == "town" && !festival_running) {
+    const ActionResult gate = Festivals::can_enter(record, *_content);
+    if (gate.ok()) {
+      _open_festival_enter(gate["festival"]);
+      _warp_cooldown = WarpFlow::LOCKED_COOLDOWN;
+      return;
+    }
+    if (Festivals::is_town_locked(record, *_content)) {
+      _set_status("Town is roped off for the festival until 3:00 pm.");
+      _warp_cooldown = WarpFlow::LOCKED_COOLDOWN;
+      return;
+    }
+  }
+  // 6. Only the way home from the plaza asks first.
+  if (festival_running && warp.to == "farm" && _world->map_id() == "plaza") {
+    _open_festival_leave();
     _warp_cooldown = WarpFlow::LOCKED_COOLDOWN;
     return;
   }
