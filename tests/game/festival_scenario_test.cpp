@@ -67,6 +67,7 @@ void read_dialogue(PlayDriver& d) {
 // A new farm on a festival's date at a given time.
 void festival_day(PlayDriver& d, const char* season, int day, int minutes) {
   d.press(Key::enter);  // NEW FARM
+  read_dialogue(d);      // the first morning's welcome
   d.record()["season"] = season;
   d.record()["day"] = day;
   d.record()["run"]["time_min"] = minutes;
