@@ -1,6 +1,8 @@
 // The four festivals through the real controller on the shipped content: the road into town
 // on a festival day, entering and leaving, and each flow from its first TALK to its result.
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,6 @@
 
 namespace loamridge {
 namespace {
-
-PlayDriverOptions shared_options() {
-  PlayDriverOptions o;
-  o.content = &testing::shipped_content();
-  return o;
-}
 
 PixelPos tile_foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
 
@@ -64,14 +60,30 @@ void read_dialogue(PlayDriver& d) {
   }
 }
 
-// A new farm on a festival's date at a given time.
-void festival_day(PlayDriver& d, const char* season, int day, int minutes) {
-  d.press(Key::enter);  // NEW FARM
-  read_dialogue(d);      // the first morning's welcome
-  d.record()["season"] = season;
-  d.record()["day"] = day;
-  d.record()["run"]["time_min"] = minutes;
-  d.frame();
+// A saved farm on a festival's date at a given time, with any other fixture, continued from
+// the title as a player would.
+std::unique_ptr<PlayDriver> festival_day(const char* season, int day, int minutes,
+                                         const std::function<void(Json&)>& change = {},
+                                         const ContentDb* content = &testing::shipped_content()) {
+  auto storage = std::make_shared<MemoryStorage>();
+  {
+    GameState g(*content, storage);
+    g.new_game("Pippo", 11);
+    g.data["season"] = season;
+    g.data["day"] = day;
+    g.data["run"]["time_min"] = minutes;
+    if (change) change(g.data);
+    EXPECT_TRUE(g.save_game("autosave"));
+  }
+  PlayDriverOptions o;
+  o.content = content;
+  o.storage = storage;
+  auto d = std::make_unique<PlayDriver>(o);
+  d->press(Key::enter);  // CONTINUE
+  read_dialogue(*d);
+  EXPECT_EQ(json::get_str(d->record(), "season"), season);
+  EXPECT_EQ(clock_of(*d), minutes);
+  return d;
 }
 
 // Walks east from beside the farm's gate onto the warp to town.
@@ -120,9 +132,10 @@ TEST(FestivalWarp, TheRoadIntoTownByTheHour) {
       {"an ordinary day", "spring", 12, 10 * 60, false, "town", ""},
   };
   for (const Case& c : cases) {
-    PlayDriver d(shared_options());
-    festival_day(d, c.season, c.day, c.minutes);
-    if (c.attended) d.record()["flags"]["festival_ballday_y1"] = true;
+    auto driver = festival_day(c.season, c.day, c.minutes, [&](Json& r) {
+      if (c.attended) r["flags"]["festival_ballday_y1"] = true;
+    });
+    PlayDriver& d = *driver;
     walk_to_town_gate(d);
     EXPECT_EQ(d.controller().world()->map_id(), c.map_after) << c.name;
     if (*c.status) {
@@ -138,8 +151,8 @@ TEST(FestivalWarp, TheRoadIntoTownByTheHour) {
 }
 
 TEST(FestivalEntry, RefusedOutsideTheHoursAndOnceAYear) {
-  PlayDriver d(shared_options());
-  festival_day(d, "spring", 13, 10 * 60);
+  auto driver = festival_day("spring", 13, 10 * 60);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   c._enter_festival();
   EXPECT_EQ(c.world()->map_id(), "farm");
@@ -171,10 +184,8 @@ TEST(FestivalEntry, RefusedOutsideTheHoursAndOnceAYear) {
 TEST(FestivalEntry, APlazaThatWillNotLoadSpendsNothing) {
   ContentDb content = testing::shipped_content();
   content.maps.erase("plaza");
-  PlayDriverOptions o;
-  o.content = &content;
-  PlayDriver d(o);
-  festival_day(d, "spring", 13, 16 * 60);
+  auto driver = festival_day("spring", 13, 16 * 60, {}, &content);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   const std::uint32_t rng = d.game().rng.get_state();
   c._enter_festival();
@@ -188,8 +199,8 @@ TEST(FestivalEntry, APlazaThatWillNotLoadSpendsNothing) {
 }
 
 TEST(FestivalScenario, BallDayFromTheGateToHome) {
-  PlayDriver d(shared_options());
-  festival_day(d, "spring", 13, 16 * 60);
+  auto driver = festival_day("spring", 13, 16 * 60);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
   ASSERT_EQ(c.world()->map_id(), "plaza");
@@ -264,8 +275,8 @@ TEST(FestivalScenario, BallDayFromTheGateToHome) {
 }
 
 TEST(FestivalScenario, BallDayRunsOutOfTime) {
-  PlayDriver d(shared_options());
-  festival_day(d, "spring", 13, 16 * 60);
+  auto driver = festival_day("spring", 13, 16 * 60);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
   c._start_ball_day();
@@ -282,11 +293,10 @@ TEST(FestivalScenario, BallDayRunsOutOfTime) {
 }
 
 TEST(FestivalScenario, BallDayStall) {
-  PlayDriver d(shared_options());
-  festival_day(d, "spring", 13, 16 * 60);
+  auto driver = festival_day("spring", 13, 16 * 60, [](Json& r) { r["gold"] = 60; });
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
-  d.record()["gold"] = 60;
   c._festival_interact("stall_snacks");
   EXPECT_EQ(list_of(d).title(), voiced("Ball Day Stall · 60g"));
   ASSERT_TRUE(choose(d, "Biscuit Snack · 50g"));
@@ -307,8 +317,8 @@ TEST(FestivalScenario, BallDayStall) {
 }
 
 TEST(FestivalScenario, WoofauInOrderAndOutOfIt) {
-  PlayDriver d(shared_options());
-  festival_day(d, "summer", 20, 16 * 60);
+  auto driver = festival_day("summer", 20, 16 * 60);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
   ASSERT_EQ(c.world()->map_id(), "plaza");
@@ -346,15 +356,17 @@ TEST(FestivalScenario, WoofauInOrderAndOutOfIt) {
 }
 
 TEST(FestivalScenario, TheFairJudgesTheMarkedStacks) {
-  PlayDriver d(shared_options());
-  festival_day(d, "fall", 16, 16 * 60);
+  auto driver = festival_day("fall", 16, 16 * 60, [](Json& r) {
+    r["inventory"] = Json::array({Json{{"id", "tool_hoe"}, {"qty", 1}}, Json{{"id", "strawberry"}, {"qty", 2}},
+                                  Json{{"id", "sardine"}, {"qty", 1}},
+                                  Json{{"id", "strawberry"}, {"qty", 1}, {"quality", "gold"}},
+                                  Json{{"id", "pumpkin"}, {"qty", 1}}, Json{{"id", "geode"}, {"qty", 1}},
+                                  Json{{"id", "biscuitsnack"}, {"qty", 1}}, Json{{"id", "sunfish"}, {"qty", 1}}});
+  });
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
   Json& bag = d.record()["inventory"];
-  bag = Json::array({Json{{"id", "tool_hoe"}, {"qty", 1}}, Json{{"id", "strawberry"}, {"qty", 2}},
-                     Json{{"id", "sardine"}, {"qty", 1}}, Json{{"id", "strawberry"}, {"qty", 1}, {"quality", "gold"}},
-                     Json{{"id", "pumpkin"}, {"qty", 1}}, Json{{"id", "geode"}, {"qty", 1}},
-                     Json{{"id", "biscuitsnack"}, {"qty", 1}}, Json{{"id", "sunfish"}, {"qty", 1}}});
   c._festival_interact("stall_prizes");
   EXPECT_EQ(list_of(d).title(), voiced("Cobbleton Fair · choose up to six"));
   for (const char* row : {"○ Strawberry · normal", "○ Sardine", "○ Pumpkin", "○ Geode", "○ Biscuit Snack", "○ Sunfish"})
@@ -418,11 +430,12 @@ TEST(FestivalScenario, TheFairJudgesTheMarkedStacks) {
 }
 
 TEST(FestivalScenario, TheFairWithEveryMarkGone) {
-  PlayDriver d(shared_options());
-  festival_day(d, "fall", 16, 16 * 60);
+  auto driver = festival_day("fall", 16, 16 * 60, [](Json& r) {
+    r["inventory"] = Json::array({Json{{"id", "sardine"}, {"qty", 1}}, Json{{"id", "pumpkin"}, {"qty", 1}}});
+  });
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
-  d.record()["inventory"] = Json::array({Json{{"id", "sardine"}, {"qty", 1}}, Json{{"id", "pumpkin"}, {"qty", 1}}});
   c._festival_interact("stage");
   ASSERT_TRUE(choose(d, "○ Sardine"));
   d.game().remove_item("sardine", 1);
@@ -434,16 +447,17 @@ TEST(FestivalScenario, TheFairWithEveryMarkGone) {
 }
 
 TEST(FestivalScenario, WinterBoneExchange) {
-  PlayDriver d(shared_options());
-  festival_day(d, "winter", 25, 16 * 60);
+  auto driver = festival_day("winter", 25, 16 * 60,
+                             [](Json& r) { r["inventory"].push_back(Json{{"id", "strawberry"}, {"qty", 2}}); });
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
   c._festival_interact("stage");
   EXPECT_EQ(status(d), voiced("this year's assignment letter is still needed."));
   EXPECT_FALSE(list_of(d).visible());
 
+  // The assignment letter names the recipient.
   d.record()["flags"]["winterbone_assignment_recipient"] = "nana";
-  d.record()["inventory"].push_back(Json{{"id", "strawberry"}, {"qty", 2}});
   c._festival_interact("stall_snacks");
   EXPECT_EQ(list_of(d).title(), voiced("Gift for Nana · choose one"));
   ASSERT_TRUE(choose(d, "Strawberry · normal · ×2"));
@@ -465,8 +479,8 @@ TEST(FestivalScenario, WinterBoneExchange) {
 }
 
 TEST(FestivalScenario, StayingAtTheFestival) {
-  PlayDriver d(shared_options());
-  festival_day(d, "winter", 25, 16 * 60);
+  auto driver = festival_day("winter", 25, 16 * 60);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   enter(d);
   step_on_the_way_home(d);
@@ -481,8 +495,8 @@ TEST(FestivalScenario, StayingAtTheFestival) {
 }
 
 TEST(FestivalScenario, StayingOutsideAsksAgainOnTheWarp) {
-  PlayDriver d(shared_options());
-  festival_day(d, "spring", 13, 16 * 60);
+  auto driver = festival_day("spring", 13, 16 * 60);
+  PlayDriver& d = *driver;
   GameController& c = d.controller();
   walk_to_town_gate(d);
   ASSERT_TRUE(choose(d, "Stay outside for now"));
