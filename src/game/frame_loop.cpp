@@ -70,6 +70,7 @@ void GameController::process(double delta) {
 
   _update_daylight();
   _update_camera_follow_offset();
+  if (_hud) _hud->set_fishing(Rules::lookup(_game->data, {"run", "fishing"}));
   _update_prompt();
   if (_audio) _audio->update_for_world(_world->world_map().map_id());
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fishing_lines.hpp"
 #include "game/tile_prompt.hpp"
 #include "platform/camera.hpp"
 #include "platform/node.hpp"
@@ -234,13 +235,27 @@ class GameController : public Node {
   // end of festivals.
 
   // Fishing, hens, cottage confirms and scents at play (fishing_flow.cpp, scent_flow.cpp).
-  void _update_fishing(double /*dt*/) {}
-  void _fish_at(const std::string& /*water*/) {}
+  void _update_fishing(double dt);
+  // "creek" or "pier".
+  void _fish_at(const std::string& water);
   // "feed", "collect" or "adopt".
-  void _animal_action(const std::string& /*action*/) {}
-  void _bundle_summary() {}
-  void _cottage_bake() {}
-  void _cottage_fences() {}
+  void _animal_action(const std::string& action);
+  void _bundle_summary();
+  void _cottage_bake();
+  void _cottage_fences();
+  // USE while a line is out; true when the press was the line's (it always is then).
+  bool _use_fishing_press();
+  // USE at a diggable paw tile; false when nothing was dug there.
+  bool _use_scent_dig();
+  // USE where a standing wisp points but the held thing has nothing to do; true when told so.
+  bool _use_scent_miss(const std::string& item_id, TilePos target);
+  // The paw tile as {map, x, y}.
+  Json _player_scent_position() const;
+  // A negative `now_ms` reads the platform's monotonic clock.
+  bool _recent_scent_wisp_active(std::int64_t now_ms = -1) const;
+  const PendingConfirms& pending_confirms() const { return _confirms; }
+  // A new farm or an imported one asks nothing the old one armed.
+  void _clear_pending_confirms() { _confirms = {}; }
 
   // end of fishing, hens and scents.
 
@@ -387,6 +402,9 @@ class GameController : public Node {
   // end of festival state.
 
   // State of fishing, hens and scents.
+  PendingConfirms _confirms;
+  // Whether the touch USE button holds the line.
+  bool touch_tool_held() const;
 
   // end of fishing state.
 

@@ -44,6 +44,7 @@ void GameController::_start_new_farm() {
   _held_item = Json::object();
   _selected_slot = 0;
   _dialogue_sequence.clear();
+  _clear_pending_confirms();
   if (_hud) _hud->set_dialogue("", "");
 
   _world->load_map("farm");

@@ -82,9 +82,9 @@ void GameController::_use_selected_tool() {
     return;
   }
   Json& record = _game->data;
-  // 3. A fishing session takes the press; the fishing rules answer it once they are wired.
-  if (!Rules::lookup(record, {"run", "fishing"}).is_null()) return;
-  // 4. The scent dig waits for the scent rules.
+  // 3. A line out takes the press. 4. A diggable paw tile comes before everything on the ground.
+  if (_use_fishing_press()) return;
+  if (_use_scent_dig()) return;
 
   const std::string map_id = _world->world_map().map_id();
   const TilePos target = _hero->target_tile();
@@ -108,7 +108,8 @@ void GameController::_use_selected_tool() {
     return;
   }
 
-  // 7. The scent-miss line waits for the scent rules.
+  // 7. A standing wisp answers a press that has nothing else to do here.
+  if (_use_scent_miss(id, target)) return;
 
   // 8. The can refills at water on any map.
   if (id == "tool_can" && is_water_tile(_world->world_map(), target)) {
@@ -286,10 +287,6 @@ void GameController::_place_selected_farm_item(const std::string& item_id, bool 
   if (_audio) _audio->play_sfx("scoop");
   _settle_consumed_selection(Json{{"id", item_id}, {"qty", 1}});
   _after_state_change();
-}
-
-void GameController::_sniff() {
-  // The sniff reads a scent trail; it waits for the scent rules.
 }
 
 }  // namespace loamridge
