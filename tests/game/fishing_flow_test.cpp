@@ -328,12 +328,28 @@ TEST(Coop, TheConfirmingTalkDisarmsWhateverTheAnswer) {
   EXPECT_TRUE(f.record()["animals"]["hens"].empty());
 }
 
-TEST(Coop, ANewFarmForgetsAnArmedAdoption) {
-  Farm f;
-  f.c._animal_action("adopt");
-  ASSERT_TRUE(f.c.pending_confirms().adopt);
-  f.c._start_new_farm();
-  EXPECT_FALSE(f.c.pending_confirms().adopt);
+TEST(Coop, ANewFarmOrAnImportForgetsEveryArmedQuestion) {
+  const std::vector<std::pair<const char*, std::function<void(GameController&)>>> cases = {
+      {"new farm", [](GameController& c) { c._start_new_farm(); }},
+      {"import", [](GameController& c) {
+         c._journal_state_changed(Json::array({{{"type", "save_imported"}, {"persisted", true}}}));
+       }},
+  };
+  for (const auto& [name, forget] : cases) {
+    Farm f;
+    f.record()["upgrades"]["coop"] = true;
+    f.give("wood", 5);
+    f.give("turnip");
+    f.hold("turnip");
+    f.c._animal_action("adopt");
+    f.c._cottage_bake();
+    f.c._cottage_fences();
+    ASSERT_TRUE(f.c.pending_confirms().adopt && f.c.pending_confirms().fences && !f.c.pending_confirms().bake.empty());
+    forget(f.c);
+    EXPECT_FALSE(f.c.pending_confirms().adopt) << name;
+    EXPECT_FALSE(f.c.pending_confirms().fences) << name;
+    EXPECT_TRUE(f.c.pending_confirms().bake.empty()) << name;
+  }
 }
 
 // ---- the shelter's board ----
