@@ -58,7 +58,8 @@ TEST(ScentDig, UseDigsAtThePawsForEachKindOfFind) {
     const char* map;
     TilePos paws;
     std::function<bool(const Json&)> dug;
-    std::string line;  // the narration's first beat
+    std::string line;    // the narration's first beat
+    std::string status;  // the line set just before it
   };
   const std::vector<Case> cases = {
       {"biscuits_cake_tin", "farm", {5, 14},
@@ -67,13 +68,15 @@ TEST(ScentDig, UseDigsAtThePawsForEachKindOfFind) {
            if (json::get_str(s, "id") == "muddy_ribbon") return true;
          return false;
        },
-       "A muddy blue ribbon from the cake tin. The pup ran this way, then back toward town."},
+       "A muddy blue ribbon from the cake tin. The pup ran this way, then back toward town.",
+       "new trail · Follow the ribbon's trail back into town."},
       {"saltys_red_lure", "forest", {18, 17},
        [](const Json& r) { return json::truthy(Rules::lookup(r, {"run", "scent_decoys", "saltys_red_lure"})); },
-       "Just an old sardine tin, rusted through. The real scent keeps moving."},
+       "Just an old sardine tin, rusted through. The real scent keeps moving.",
+       "false trail — the real scent is still out there."},
       {"saltys_red_lure", "forest", {16, 14},
        [](const Json& r) { return json::get_str(r["scents"], "carrying") == "saltys_red_lure"; },
-       "A red wooden lure, chewed a little, smelling of creek water and pipe smoke."},
+       "A red wooden lure, chewed a little, smelling of creek water and pipe smoke.", "bring it back to Salty."},
   };
   for (const Case& k : cases) {
     Farm f;
@@ -86,7 +89,8 @@ TEST(ScentDig, UseDigsAtThePawsForEachKindOfFind) {
     EXPECT_EQ(f.c.save_calls().back().reason, "autosave");
     // The find is told as narration (or, before a sequence runs, on the status line just ahead of it).
     const Hud& hud = *f.c.hud();
-    EXPECT_TRUE(hud.dialogue_text() == k.line || !f.status().empty()) << k.case_id;
+    EXPECT_TRUE(hud.dialogue_text() == voiced(k.line) || f.status() == voiced(k.status))
+        << k.case_id << ": " << hud.dialogue_text() << " / " << f.status();
     // Nothing of the farm tools ran: the hoe tilled nothing.
     EXPECT_TRUE(f.record()["farm"]["tilled"].empty()) << k.case_id;
   }
