@@ -102,11 +102,8 @@ void GameController::_animal_action(const std::string& action) {
 }
 
 void GameController::_bundle_summary() {
-  if (!_journal || !_hero) return;
-  _hero->body.input_locked = true;
   _cancel_active_input();
-  if (Node* touch = _interface ? _interface->find_child(MobileControls::NAME) : nullptr) touch->hide();
-  _journal->open(Journal::TAB_BUNDLES);
+  _open_journal_at(Journal::TAB_BUNDLES);
 }
 
 void GameController::_cottage_bake() {
