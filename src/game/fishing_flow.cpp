@@ -9,14 +9,10 @@
 #include "sim/economy.hpp"
 #include "sim/fishing.hpp"
 #include "sim/rules.hpp"
-#include "ui/mobile_controls.hpp"
 
 namespace loamridge {
 
-bool GameController::touch_tool_held() const {
-  const auto* touch = _interface ? dynamic_cast<const MobileControls*>(_interface->find_child(MobileControls::NAME)) : nullptr;
-  return touch && touch->tool_held;
-}
+bool GameController::touch_tool_held() const { return _mobile && _mobile->tool_held; }
 
 void GameController::_fish_at(const std::string& water) {
   if (!_game) return;

@@ -146,8 +146,8 @@ TEST(FishingMinigame, TheKeyAndTheTouchButtonHoldTheLineAlike) {
     f.hook();
     f.session()["fish_timer"] = 1e9;  // the fish keeps still; only the zone moves
     f.session()["zone_pos"] = 0.3;
-    MobileControls* touch = dynamic_cast<MobileControls*>(f.d.node("Interface/MobileControls"));
-    if (!touch) touch = f.d.node("Interface")->make_child<MobileControls>();
+    MobileControls* touch = f.c.mobile_controls();
+    if (!touch) return -1.0;
     if (how == Hold::key) f.d.key_down(Key::c);
     if (how == Hold::touch) touch->tool_held = true;
     for (int i = 0; i < 20; ++i) f.d.frame();
