@@ -259,17 +259,27 @@ class GameController : public Node {
 
   // end of fishing, hens and scents.
 
-  // The mine, the quarry and farm machines (mine_flow.cpp).
-  void _update_mine_hazards(double /*dt*/) {}
-  void _mine_use(TilePos /*tile*/) {}
-  void _enter_quarry_at_start() {}
-  void _enter_mine_floor(int /*floor*/) {}
-  void _mine_elevator() {}
-  void _travel_by_elevator(int /*floor*/) {}
-  void _exit_mine_to_hub() {}
-  void _mine_interact(TilePos /*tile*/) {}
+  // The mine, the quarry and farm machines (mine_flow.cpp, machine_flow.cpp).
+  void _update_mine_hazards(double dt);
+  // One frame's hazard events in order; a faint ends the day and drops the rest.
+  void _handle_mine_hazard_events(const Json& events);
+  void _mine_use(TilePos tile);
+  // Opens the day's quarry when the hub is loaded, the bridge is open and none stands yet.
+  void _enter_quarry_at_start();
+  std::vector<TilePos> _quarry_slots() const;
+  void _enter_mine_floor(int floor);
+  void _mine_elevator();
+  void _travel_by_elevator(int floor);
+  void _exit_mine_to_hub();
+  void _mine_interact(TilePos tile);
+  std::string _mine_chest_line(const ActionResult& r) const;
+  std::string _mine_event_line(const ActionResult& r, const Json& event) const;
+  // The line, then the after-change step, whatever the rule answered.
+  void _finish_mine_talk(const std::string& line);
   // True when a machine stands on the tile (the TALK was handled).
-  bool _interact_machine(TilePos /*tile*/) { return false; }
+  bool _interact_machine(TilePos tile);
+  std::string _held_crop_or_first() const;
+  std::string _held_ore_or_first() const;
 
   // end of the mine and machines.
 

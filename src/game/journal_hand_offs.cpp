@@ -112,6 +112,7 @@ void GameController::reload_after_restore(bool persisted) {
   if (_audio) _audio->configure(_game.get());
   const Json& pos = json::get_obj(_game->data, "pos");
   if (!_world->load_map(json::get_str(pos, "map", "farm"))) _world->load_map("farm");
+  _enter_quarry_at_start();
   const PixelPos start = _world->world_map().start_position();
   // The restored spot gets none of start-up's checks: the player is put back where the code says.
   _hero->set_spawn({json::get_num(pos, "x", start.x), json::get_num(pos, "y", start.y)});
