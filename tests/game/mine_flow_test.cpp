@@ -411,6 +411,37 @@ TEST(MineElevator, RidesRefusalsAndTheWayUp) {
   EXPECT_TRUE(p.record()["run"]["quarry"]["rocks"].empty());
 }
 
+TEST(MineElevator, TheListOnTheHubAndBesideAFloorsEntry) {
+  Play p = on_hub([](Json& r) { r["mine"] = {{"deepest_elevator", 10}}; });
+  p.continue_game();
+  const auto labels = [&] {
+    std::string out;
+    for (const Json& r : p.c().selection_menu()->rows()) out += json::get_str(r, "label") + ";";
+    return out;
+  };
+  p.c()._mine_elevator();
+  ASSERT_TRUE(p.c().selection_menu()->visible());
+  EXPECT_EQ(p.c().selection_menu()->title(), voiced("Mine Elevator"));
+  EXPECT_EQ(labels(), voiced("Floor 1;Floor 5;Floor 10;"));
+  p.d().press(Key::down);
+  p.d().press(Key::enter);  // Floor 5
+  ASSERT_EQ(json::get_int(p.run_mine(), "floor"), 5);
+  EXPECT_FALSE(p.c().selection_menu()->visible());
+
+  // On floor 5 TALK beside the entry opens it without the floor the hero is on.
+  const TilePos entry = p.spot("entry");
+  p.c()._mine_interact({entry.x + 1, entry.y});
+  ASSERT_TRUE(p.c().selection_menu()->visible());
+  EXPECT_EQ(labels(), voiced("Mine Entrance;Floor 1;Floor 10;"));
+  p.d().press(Key::enter);  // Mine Entrance
+  EXPECT_EQ(p.map(), "mine");
+  EXPECT_EQ(p.status(), voiced("Back at the mine entrance."));
+  // Two tiles off the entry it stays shut.
+  p.c()._travel_by_elevator(5);
+  p.c()._mine_interact({entry.x + 2, entry.y + 2});
+  EXPECT_FALSE(p.c().selection_menu()->visible());
+}
+
 // ---- TALK on a floor ----
 
 TEST(MineTalk, SharedTilesTheChestAndTheDeep) {
