@@ -1,8 +1,10 @@
 // The bag, the hotbar pins and the rewards waiting for room: the only way items move.
 #include <algorithm>
+#include <limits>
 
 #include "record/game_state.hpp"
 #include "record/text_format.hpp"
+#include "record/validator.hpp"
 
 namespace loamridge {
 
@@ -67,6 +69,14 @@ std::string GameState::stack_key(const Json& item) {
   return part("id") + "|" + part("quality") + "|" + part("src_crop");
 }
 
+bool GameState::stack_qty_allowed(std::int64_t qty) const {
+  if (qty < 1) return false;
+  // The ceiling is at least the square of the item count: most stacks never need the scan.
+  const auto items = static_cast<std::int64_t>(json::get_arr(content.section("items"), "items").size());
+  if (items > 0 && qty <= items * items) return true;
+  return qty <= loamridge::validator_ceilings(content).item_quantity;
+}
+
 bool GameState::add_item(const Json& item) {
   if (!item.is_object()) return false;
   const std::int64_t amount = item_amount(item);
@@ -76,11 +86,13 @@ bool GameState::add_item(const Json& item) {
   const std::string key = stack_key(item);
   for (auto& stack : bag) {
     if (stack.is_object() && stack_key(stack) == key) {
-      stack["qty"] = stack_qty(stack) + amount;
+      const std::int64_t qty = stack_qty(stack);
+      if (amount > std::numeric_limits<std::int64_t>::max() - qty || !stack_qty_allowed(qty + amount)) return false;
+      stack["qty"] = qty + amount;
       return true;
     }
   }
-  if (static_cast<std::int64_t>(bag.size()) >= slot_cap()) return false;
+  if (static_cast<std::int64_t>(bag.size()) >= slot_cap() || !stack_qty_allowed(amount)) return false;
   Json stack = {{"id", json::as_text(json::at(item, "id"))}, {"qty", amount}};
   if (json::has(item, "quality")) stack["quality"] = item["quality"];
   if (json::has(item, "src_crop")) stack["src_crop"] = item["src_crop"];
@@ -97,10 +109,15 @@ bool GameState::grant_item_or_queue(const Json& item) {
   const std::string key = stack_key(item);
   for (auto& entry : pending) {
     if (entry.is_object() && stack_key(entry) == key) {
-      entry["qty"] = stack_qty(entry) + item_amount(item);
+      // What is owed past the ceiling could never be saved: the owed stack stays full.
+      const std::int64_t qty = stack_qty(entry);
+      const std::int64_t room = std::numeric_limits<std::int64_t>::max() - qty;
+      const std::int64_t want = qty + std::min(item_amount(item), room);
+      if (stack_qty_allowed(want)) entry["qty"] = want;
       return false;
     }
   }
+  if (!stack_qty_allowed(item_amount(item))) return false;
   Json copy = item;
   copy["qty"] = item_amount(item);
   pending.push_back(std::move(copy));

@@ -73,7 +73,11 @@ class GameState {
   // ---- bag ----
   int slot_cap() const;
   static std::string stack_key(const Json& item);
+  // Every addition to the bag or the owed rewards: refused (false) when a stack would pass the
+  // quantity the save validator accepts, so no play can make the record unsavable.
   bool add_item(const Json& item);
+  // Whether a stack of this many is one a save accepts.
+  bool stack_qty_allowed(std::int64_t qty) const;
   bool grant_item_or_queue(const Json& item);
   Json claim_pending_rewards();
   // A quality or source crop left out matches any; "" matches only stacks without one.

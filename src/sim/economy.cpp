@@ -378,7 +378,7 @@ Json settle_shipping(GameState& game) {
     line["total"] = checked_add(json::get_int(line, "total"), amount).value_or(INT64_LIMIT);
     total = checked_add(total, amount).value_or(INT64_LIMIT);
   }
-  game.data["gold"] = checked_add(gold_of(game.data), total).value_or(INT64_LIMIT);
+  credit_gold(game, total);
   game.data["shipped_today"] = Json::array();
   return {{"lines", std::move(lines)}, {"total", total}};
 }

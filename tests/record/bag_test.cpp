@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/storage.hpp"
 #include "record/game_state.hpp"
+#include "record/validator.hpp"
 
 namespace loamridge {
 namespace {
@@ -9,7 +12,11 @@ namespace {
 struct BagFixture : ::testing::Test {
   ContentDb db;
   GameState state{db, std::make_shared<MemoryStorage>()};
-  void SetUp() override { state.new_game(); }
+  void SetUp() override {
+    // The save's stack ceiling grows from the amounts content names: this one allows 999.
+    db.data["stack_room"] = {{"qty", 999}};
+    state.new_game();
+  }
 
   void fill_bag_with_distinct(int count) {
     state.data["inventory"] = Json::array();
@@ -145,6 +152,33 @@ TEST_F(BagFixture, FavouriteRefsCopyOnlyPresentKeys) {
   EXPECT_TRUE(GameState::favourite_matches(ref, stack));
   EXPECT_FALSE(GameState::favourite_matches({{"id", "egg"}}, stack));
   EXPECT_FALSE(GameState::favourite_matches(ref, {{"id", "egg"}, {"quality", "gold"}, {"src_crop", "x"}}));
+}
+
+// Every way into the bag stops at the stack the save accepts, so a play can never leave a
+// record that refuses to save.
+TEST_F(BagFixture, AdditionsStopAtTheStackTheSaveAccepts) {
+  const std::int64_t ceiling = validator_ceilings(db).item_quantity;
+  ASSERT_EQ(ceiling, 999);
+  struct Case {
+    std::int64_t held, added;
+    bool taken;
+  };
+  for (const Case c : {Case{0, 999, true}, Case{0, 1000, false}, Case{998, 1, true}, Case{999, 1, false},
+                       Case{500, std::numeric_limits<std::int64_t>::max(), false}}) {
+    bag() = Json::array();
+    if (c.held > 0) bag().push_back({{"id", "egg"}, {"qty", c.held}});
+    EXPECT_EQ(state.add_item({{"id", "egg"}, {"qty", c.added}}), c.taken) << c.held << " + " << c.added;
+    EXPECT_TRUE(state.save_game("autosave")) << c.held << " + " << c.added;
+  }
+  // Owed rewards are judged by the same ceiling.
+  bag() = Json::array();
+  fill_bag_with_distinct(12);
+  state.data["pending_rewards"] = Json::array({{{"id", "egg"}, {"qty", 990}}});
+  EXPECT_FALSE(state.grant_item_or_queue({{"id", "egg"}, {"qty", 20}}));
+  EXPECT_EQ(state.data["pending_rewards"][0]["qty"], 990);
+  EXPECT_FALSE(state.grant_item_or_queue({{"id", "egg"}, {"qty", 9}}));
+  EXPECT_EQ(state.data["pending_rewards"][0]["qty"], 999);
+  EXPECT_TRUE(state.save_game("autosave"));
 }
 
 }  // namespace

@@ -91,6 +91,18 @@ TEST_F(EconomyTest, ShippingGroupsByKindAndSettlesOvernight) {
   EXPECT_EQ(Economy::settle_shipping(game), Json::parse(R"({"lines":[],"total":0})"));
 }
 
+// The night's payout fills the purse up to what a save accepts, never past it, even when the
+// purse grew after the bin was filled.
+TEST_F(EconomyTest, ShippingPayoutStopsAtThePurseTheSaveAccepts) {
+  const std::int64_t ceiling = json::get_int(game.validator_ceilings(), "gold");
+  game.data["inventory"] = Json::array({stack("turnip", 5)});
+  ASSERT_FALSE(Economy::ship_item(game, "turnip", 5).has("error"));
+  game.data["gold"] = ceiling - 100;
+  Economy::settle_shipping(game);
+  EXPECT_EQ(gold(), ceiling);
+  EXPECT_TRUE(game.save_game("sleep"));
+}
+
 TEST_F(EconomyTest, ShippingWithoutAQualityKeepsEachKindTaken) {
   // Three turnips asked with no quality: two plain ones go first, then the gold one.
   game.data["inventory"] = Json::array({stack("turnip", 2), stack("turnip", 1, "gold"), stack("wood", 4)});

@@ -15,8 +15,15 @@ struct SimFixture : ::testing::Test {
   ContentDb db;
   std::unique_ptr<GameState> game;
 
+  // The save's stack ceiling grows from the amounts content names; these small catalogues name
+  // none, so they state one big enough for the stacks the rules make.
+  static void allow_stacks(ContentDb& content, std::int64_t qty = 999) {
+    if (!content.data.contains("stack_room")) content.data["stack_room"] = {{"qty", qty}};
+  }
+
   // Tests fill db.data first, then start the game.
   void start(std::int64_t seed = 42) {
+    allow_stacks(db);
     game = std::make_unique<GameState>(db, std::make_shared<MemoryStorage>());
     game->new_game("Pippo", seed);
   }
