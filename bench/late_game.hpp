@@ -2,6 +2,8 @@
 // at high hearts and a year of mail.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "record/content_db.hpp"
@@ -10,8 +12,8 @@
 
 namespace loamridge {
 
-inline void make_late_game(GameState& state) {
-  state.new_game();
+inline void make_late_game(GameState& state, std::optional<std::int64_t> seed = std::nullopt) {
+  state.new_game("Pippo", seed);
   Json& r = state.data;
   r["year"] = 2;
   r["season"] = "winter";

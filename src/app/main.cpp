@@ -1,6 +1,7 @@
 // Entry point: read the command line, open the window and run the game controller, either
 // in real time or, with --script, at a fixed step through the played steps.
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
       options.user_dir = argv[++i];
     } else if (is("--screenshot")) {
       options.screenshot = argv[++i];
+      if (options.screenshot.empty()) {
+        std::fprintf(stderr, "loamridge: --screenshot needs a file name\n");
+        usage(stderr);
+        return 2;
+      }
     } else if (is("--script")) {
       script_path = argv[++i];
     } else if (is("--map")) {
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
     }
   }
   if (options.data_root.empty()) options.data_root = default_data_root(argv[0]);
+  // Past a file-size limit a write should fail and be reported, not kill the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!options.user_dir.empty()) set_user_data_dir(options.user_dir);
 
   ParsedScript script;
@@ -135,10 +143,12 @@ int main(int argc, char** argv) {
     ++frames;
     quit = !shell.run_frame(PLAY_STEP);
   };
-  sink.shot = [&](const std::string& file) { shell.save_screenshot(file); };
+  int code = 0;
+  sink.shot = [&](const std::string& file) {
+    if (!shell.save_screenshot(file)) code = 1;
+  };
   sink.frame();  // the first frame, title open
   play_steps(script.steps, sink);
-  int code = 0;
   if (!screenshot.empty() && !shell.save_screenshot(screenshot)) code = 1;
   set_monotonic_source(nullptr);
   return game->content_failed() ? 1 : code;

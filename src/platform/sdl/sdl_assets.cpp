@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace loamridge {
 
@@ -24,14 +30,68 @@ std::shared_ptr<Image> load_image_file(const std::filesystem::path& file) {
   return image;
 }
 
-bool save_png(const Image& image, const std::filesystem::path& file) {
-  if (image.empty()) return false;
+namespace {
+
+// The encoder writes through stdio-like callbacks that drop late errors (a full disk is only
+// seen at close), so the picture is encoded into memory and written out with every result checked.
+std::size_t append_to_vector(SDL_RWops* rw, const void* data, std::size_t size, std::size_t count) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size * count);
+  return count;
+}
+
+bool write_all(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? std::strerror(errno) : "nothing written";
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool save_png(const Image& image, const std::filesystem::path& file, std::string* error) {
+  std::string reason;
+  const auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (image.empty()) return fail("the frame is empty");
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                       image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+  if (!s) return fail(SDL_GetError());
+  std::vector<std::uint8_t> bytes;
+  SDL_RWops* sink = SDL_AllocRW();
+  if (!sink) {
+    SDL_FreeSurface(s);
+    return fail(SDL_GetError());
+  }
+  sink->type = SDL_RWOPS_UNKNOWN;
+  sink->write = append_to_vector;
+  sink->hidden.unknown.data1 = &bytes;
+  const bool encoded = IMG_SavePNG_RW(s, sink, 0) == 0;
+  SDL_FreeRW(sink);
   SDL_FreeSurface(s);
-  return ok;
+  if (!encoded) return fail(SDL_GetError());
+  if (!write_all(file, bytes, reason)) return fail(reason);
+  return true;
 }
 
 bool SdlAssetStore::exists(const std::string& path) {

@@ -12,8 +12,8 @@ namespace loamridge {
 
 // Decodes a PNG (or any format SDL2_image reads) into RGBA8; null when unreadable.
 std::shared_ptr<Image> load_image_file(const std::filesystem::path& file);
-// Writes RGBA8 pixels as a PNG; false on failure.
-bool save_png(const Image& image, const std::filesystem::path& file);
+// Writes RGBA8 pixels as a PNG; false on failure, with the reason in `error` when given.
+bool save_png(const Image& image, const std::filesystem::path& file, std::string* error = nullptr);
 
 class SdlAssetStore : public AssetStore {
  public:

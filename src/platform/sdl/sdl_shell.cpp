@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_assets.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/sdl/sdl_input.hpp"
+#include "platform/storage.hpp"
 #include "platform/system.hpp"
 
 namespace loamridge {
@@ -156,8 +157,9 @@ bool SdlShell::save_screenshot(const std::filesystem::path& file) {
   _tree->draw(*_canvas);
   if (after_draw) after_draw(*_canvas);
   const Image img = _canvas->read_pixels(nullptr);
-  if (!save_png(img, file)) {
-    Log::error("screenshot could not be written: " + file.string());
+  std::string reason;
+  if (!save_png(img, file, &reason)) {
+    Log::error("screenshot could not be written: " + file.string() + ": " + reason);
     return false;
   }
   return true;
@@ -176,7 +178,8 @@ int SdlShell::run() {
     if (!_options.screenshot.empty() && frames >= std::max(1, _options.screenshot_frames))
       return save_screenshot(_options.screenshot) ? 0 : 1;
     if (!go_on) break;
-    if (_headless) SDL_Delay(16);  // no vsync to pace the loop
+    // No vsync to pace a headless loop; a screenshot run has no one watching, so it runs flat out.
+    if (_headless && _options.screenshot.empty()) SDL_Delay(16);
   }
   return 0;
 }
@@ -236,14 +239,9 @@ std::optional<std::string> SdlShell::environment(std::string_view name) const {
 }
 
 std::filesystem::path SdlShell::user_data_dir() const {
+  // One user directory per process: the shell answers the same one the saves use.
+  std::filesystem::path out = _options.user_dir.empty() ? loamridge::user_data_dir() : _options.user_dir;
   std::error_code ec;
-  if (!_options.user_dir.empty()) {
-    std::filesystem::create_directories(_options.user_dir, ec);
-    return _options.user_dir;
-  }
-  char* pref = SDL_GetPrefPath("", "loamridge");
-  std::filesystem::path out = pref ? pref : std::filesystem::temp_directory_path() / "loamridge";
-  SDL_free(pref);
   std::filesystem::create_directories(out, ec);
   return out;
 }

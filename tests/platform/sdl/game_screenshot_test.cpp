@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,13 +32,64 @@ TEST(GameScreenshot, HeadlessRunWritesThePicture) {
   EXPECT_EQ(img->height, 540);
 }
 
-TEST(GameScreenshot, UnknownOptionsAreRefusedWithUsage) {
+std::string sh_quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+int exit_code(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameScreenshot, UnknownOptionsAndAnEmptyFileNameAreUsageErrors) {
   const auto game = std::filesystem::current_path() / "loamridge";
   if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
-  const std::string command = "'" + game.string() + "' --screenshot >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  for (const std::string args : {"--screenshot", "--screenshot ''", "--bogus x"})
+    EXPECT_EQ(exit_code(sh_quoted(game) + " " + args + " >/dev/null 2>&1"), 2) << args;
+}
+
+// A picture that cannot be written is a failed run with the reason, never a silent success.
+TEST(GameScreenshot, UnwritableTargetsExitNonZeroWithTheReason) {
+  const auto game = std::filesystem::current_path() / "loamridge";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
+  testing::TempDir dir;
+  struct Case {
+    std::string prefix, target, reason;
+  };
+  const std::vector<Case> cases = {
+      {"", "/dev/full", "No space left on device"},
+      {"", (dir.path() / "missing" / "shot.png").string(), "No such file or directory"},
+      {"ulimit -f 1; ", (dir.path() / "big.png").string(), "File too large"},
+  };
+  for (const auto& c : cases) {
+    const auto log = dir.path() / "err.txt";
+    const std::string command = c.prefix + "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + sh_quoted(game) +
+                                " --data " + sh_quoted(LOAMRIDGE_SOURCE_DIR) + " --user-dir " +
+                                sh_quoted(dir.path() / "user") + " --screenshot " + sh_quoted(c.target) + " >/dev/null 2>" +
+                                sh_quoted(log);
+    EXPECT_EQ(exit_code("sh -c \"" + command + "\""), 1) << c.target;
+    std::ifstream in(log);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("screenshot could not be written"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
+// The saves and the shell share one user directory: --user-dir, else LOAMRIDGE_USER_DIR.
+TEST(GameScreenshot, NewFarmSavesIntoTheOneUserDirectory) {
+  const auto game = std::filesystem::current_path() / "loamridge";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
+  testing::TempDir dir;
+  const auto script = dir.path() / "new_farm.txt";
+  std::ofstream(script) << "press enter\nwait 0.5\n";
+  const auto run = [&](const std::string& extra) {
+    return exit_code("SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LOAMRIDGE_USER_DIR=" +
+                     sh_quoted(dir.path() / "from_env") + " " + sh_quoted(game) + " --data " +
+                     sh_quoted(LOAMRIDGE_SOURCE_DIR) + " --script " + sh_quoted(script) + extra + " >/dev/null 2>&1");
+  };
+  ASSERT_EQ(run(" --user-dir " + sh_quoted(dir.path() / "from_flag")), 0);
+  EXPECT_FALSE(std::filesystem::is_empty(dir.path() / "from_flag"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "from_env"));
+  ASSERT_EQ(run(""), 0);
+  EXPECT_FALSE(std::filesystem::is_empty(dir.path() / "from_env"));
 }
 
 }  // namespace

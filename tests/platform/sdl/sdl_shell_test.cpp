@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_shell.hpp"
+#include "platform/storage.hpp"
 #include "support/temp_dir.hpp"
 
 namespace loamridge {
@@ -136,6 +137,21 @@ TEST(SdlInput, KeysRepeatsTouchesAndTheMouseEventsTouchesMake) {
   SDL_Event bg{};
   bg.type = SDL_APP_WILLENTERBACKGROUND;
   EXPECT_EQ(t.translate(bg, window).notification, AppNotification::paused);
+}
+
+// The shell answers the same user directory as the saves, environment included.
+TEST(SdlShell, UserDirectoryIsTheOneTheSavesUse) {
+  testing::TempDir dir;
+  ShellOptions options;
+  options.data_root = LOAMRIDGE_SOURCE_DIR;
+  SdlShell shell(options);
+  ::setenv("LOAMRIDGE_USER_DIR", (dir.path() / "env").c_str(), 1);
+  EXPECT_EQ(shell.user_data_dir(), dir.path() / "env");
+  EXPECT_EQ(shell.user_data_dir(), user_data_dir());
+  set_user_data_dir(dir.path() / "flag");
+  EXPECT_EQ(shell.user_data_dir(), dir.path() / "flag");
+  set_user_data_dir({});
+  ::unsetenv("LOAMRIDGE_USER_DIR");
 }
 
 }  // namespace
