@@ -4,7 +4,6 @@
 
 #include "record/game_state.hpp"
 #include "record/text_format.hpp"
-#include "record/validator.hpp"
 
 namespace loamridge {
 
@@ -69,13 +68,7 @@ std::string GameState::stack_key(const Json& item) {
   return part("id") + "|" + part("quality") + "|" + part("src_crop");
 }
 
-bool GameState::stack_qty_allowed(std::int64_t qty) const {
-  if (qty < 1) return false;
-  // The ceiling is at least the square of the item count: most stacks never need the scan.
-  const auto items = static_cast<std::int64_t>(json::get_arr(content.section("items"), "items").size());
-  if (items > 0 && qty <= items * items) return true;
-  return qty <= loamridge::validator_ceilings(content).item_quantity;
-}
+bool GameState::stack_qty_allowed(std::int64_t qty) const { return qty >= 1 && qty <= ceilings().item_quantity; }
 
 bool GameState::add_item(const Json& item) {
   if (!item.is_object()) return false;

@@ -50,6 +50,7 @@ Json ContentDb::read_file(const std::filesystem::path& relative) {
 }
 
 bool ContentDb::load_all() {
+  ++_generation;
   data = Json::object();
   maps = Json::object();
   errors.clear();

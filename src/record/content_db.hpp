@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class ContentDb {
   // Loads every section and map and checks the counts; true when nothing went wrong.
   // Calling it again starts from empty fields.
   bool load_all();
+  // Raised by every load, so what was worked out from the content knows when to work it again.
+  std::uint64_t generation() const { return _generation; }
 
   // Section id to its parsed value; map id to the map object, in the order of the index.
   Json data = Json::object();
@@ -59,6 +62,7 @@ class ContentDb {
                        std::string_view value) const;
 
   std::filesystem::path _root;
+  std::uint64_t _generation = 0;
 };
 
 // The data root to use when none is given: next to the executable, else the source tree.

@@ -14,6 +14,7 @@
 #include "record/content_db.hpp"
 #include "platform/json.hpp"
 #include "record/rng.hpp"
+#include "record/validator.hpp"
 
 namespace loamridge {
 
@@ -110,6 +111,8 @@ class GameState {
   // ---- validation and applying a loaded record ----
   bool validate_save(const Json& record) const;
   Json validator_ceilings() const;
+  // The same ceilings, worked out once for the loaded content (they scan all of it).
+  const ValidatorCeilings& ceilings() const;
   // Makes an accepted object the record: migrations, defaults, prune, repairs, generator.
   void apply_loaded(Json loaded);
 
@@ -140,6 +143,8 @@ class GameState {
   LogSink _log;
   // Reasons a save was refused or failed, each logged once.
   mutable std::set<std::string> _logged_refusals;
+  mutable std::optional<ValidatorCeilings> _ceilings;
+  mutable std::uint64_t _ceilings_generation = 0;
   // The main file existed at the load but could not be read: it is never rotated away.
   bool _main_unread = false;
   // Likewise the previous file: it is set aside before anything is renamed over it.

@@ -230,13 +230,21 @@ void GameState::judge_file(FoundFile& f) {
   }
   parse_file(f);
   if (!f.record || f.newer()) return;
-  f.refusal = save_refusal(*f.record, content);
+  f.refusal = save_refusal(*f.record, content, ceilings());
   if (f.refusal.empty()) f.gen = json::whole_or(json::at(*f.record, "save_gen"), 0);
 }
 
-bool GameState::validate_save(const Json& record) const { return save_refusal(record, content).empty(); }
+bool GameState::validate_save(const Json& record) const { return save_refusal(record, content, ceilings()).empty(); }
 
-Json GameState::validator_ceilings() const { return loamridge::validator_ceilings(content).to_json(); }
+const ValidatorCeilings& GameState::ceilings() const {
+  if (!_ceilings || _ceilings_generation != content.generation()) {
+    _ceilings = loamridge::validator_ceilings(content);
+    _ceilings_generation = content.generation();
+  }
+  return *_ceilings;
+}
+
+Json GameState::validator_ceilings() const { return ceilings().to_json(); }
 
 void GameState::log_once(const std::string& line) const {
   if (_logged_refusals.insert(line).second) log_warning(line);
@@ -329,7 +337,7 @@ bool GameState::save_game(std::string_view reason) {
     log_once("Save not written: the record nests too deeply to load again.");
     return false;
   }
-  if (const std::string why = save_refusal(data, content); !why.empty()) {
+  if (const std::string why = save_refusal(data, content, ceilings()); !why.empty()) {
     log_once("Save not written: the record was refused because " + why + ".");
     return false;
   }

@@ -230,7 +230,7 @@ std::optional<std::int64_t> checked_add(std::int64_t a, std::int64_t b) {
 }
 
 bool stack_would_overflow(const GameState& game, const Json& item) {
-  const std::int64_t ceiling = json::get_int(game.validator_ceilings(), "item_quantity", INT64_LIMIT);
+  const std::int64_t ceiling = game.ceilings().item_quantity;
   const std::int64_t amount = json::get_int(item, "qty", 1);
   const std::string key = GameState::stack_key(item);
   for (const auto& stack : json::get_arr(game.data, "inventory")) {
@@ -243,14 +243,14 @@ bool stack_would_overflow(const GameState& game, const Json& item) {
 }
 
 bool purse_would_overflow(const GameState& game, std::int64_t gain) {
-  const std::int64_t ceiling = json::get_int(game.validator_ceilings(), "gold", INT64_LIMIT);
+  const std::int64_t ceiling = game.ceilings().gold;
   const auto sum = checked_add(gold_of(game.data), gain);
   return !sum || *sum > ceiling;
 }
 
 std::int64_t credit_gold(GameState& game, std::int64_t amount) {
   if (amount <= 0) return 0;
-  const std::int64_t ceiling = json::get_int(game.validator_ceilings(), "gold", INT64_LIMIT);
+  const std::int64_t ceiling = game.ceilings().gold;
   const std::int64_t gold = gold_of(game.data);
   const std::int64_t room = gold >= ceiling ? 0 : ceiling - std::max<std::int64_t>(gold, 0);
   const std::int64_t added = std::min(amount, room);
