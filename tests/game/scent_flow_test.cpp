@@ -40,7 +40,9 @@ struct Farm {
   void open_case(const char* id) { ASSERT_TRUE(Scents::open_case(record(), shipped_content(), id).ok()) << id; }
   // Stands the hero's paws on a tile of a map, facing down.
   void stand(const char* map, TilePos t) {
-    if (c.world()->map_id() != map) ASSERT_TRUE(c.world()->load_map(map));
+    if (c.world()->map_id() != map) {
+      ASSERT_TRUE(c.world()->load_map(map));
+    }
     c.hero()->set_spawn({(t.x + 0.5) * 32, (t.y + 0.82) * 32});
     c.hero()->body.facing = "S";
     c.hero()->body.facing_vector = {0, 1};
