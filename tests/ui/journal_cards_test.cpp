@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/host.hpp"
 #include "platform/recording_canvas.hpp"
 #include "platform/storage.hpp"
@@ -154,7 +156,7 @@ TEST(JournalBundles, LockedWingsWingCardsAndRenovations) {
 
 TEST(JournalBundles, CardTextsAndIcons) {
   CardsRig rig(Journal::TAB_BUNDLES);
-  rig.host.memory_assets.add_file("assets/art/item.pawsnip.png");
+  rig.host.memory_assets.add_image("assets/art/item.pawsnip.png", std::make_shared<Image>(2, 2));
   rig.journal->open(Journal::TAB_BUNDLES);
   rig.r()["flags"]["wing_unlocked_garden"] = true;
   rig.r()["bundles"]["spring_basket"]["donated"] = {{"n0", 5}};
@@ -328,6 +330,40 @@ TEST(JournalCards, DrawnThroughTheVoiceRuleWithAGoldOutlineOnTheSelection) {
   EXPECT_EQ(rig.journal->pointer_element_at({400, 120}), "row:0");
 }
 
+// Counts how often each picture is asked for.
+struct CountingAssets : MemoryAssetStore {
+  std::map<std::string, int> asked;
+  bool exists(const std::string& path) override {
+    ++asked[path];
+    return MemoryAssetStore::exists(path);
+  }
+};
+struct CountingHost : FakeHost {
+  CountingAssets counting;
+  AssetStore& assets() override { return counting; }
+};
+
+TEST(JournalCards, EachIconIsLookedUpOnceAcrossFrames) {
+  CountingHost host;
+  host.counting.add_image("assets/art/item.pawsnip.png", std::make_shared<Image>(2, 2));
+  NodeTree tree{host};
+  tree.set_viewport_size_override({960, 540});
+  GameState game(testing::shipped_content(), std::make_shared<MemoryStorage>());
+  game.new_game("Pippo", 2);
+  auto* journal = tree.root().make_child<Journal>();
+  journal->configure(&game, &testing::shipped_content());
+  journal->open(Journal::TAB_BUNDLES);
+  for (int frame = 0; frame < 3; ++frame) {
+    RecordingCanvas canvas({960, 540});
+    tree.draw(canvas);
+    if (frame == 0) {
+      EXPECT_FALSE(canvas.of(DrawOp::texture).empty());  // the pawsnip's art drew
+    }
+  }
+  ASSERT_FALSE(host.counting.asked.empty());
+  for (const auto& [path, count] : host.counting.asked) EXPECT_EQ(count, 1) << path;
+}
+
 TEST(JournalCards, NoNameTheCardsUpperCaseHoldsAControlWord) {
   const ContentDb& content = testing::shipped_content();
   std::vector<std::string> names;
@@ -385,6 +421,17 @@ TEST(JournalScents, StateWithAndWithoutACase) {
   EXPECT_DOUBLE_EQ(first[0]->a.y, seventh[0]->a.y);
   EXPECT_DOUBLE_EQ(seventh[0]->a.x, 36 + (960 - 84) / 2.0 + 12);
   EXPECT_EQ(rig.journal->pointer_regions().size(), 1u + 12 + 2);  // nothing on the page to tap
+
+  // At the smallest window the lines that would meet the notice line are left out.
+  rig.tree.set_viewport_size_override({640, 360});
+  RecordingCanvas small({640, 360});
+  rig.tree.draw(small);
+  for (const DrawRecord* r : small.of(DrawOp::text)) {
+    if (r->text.starts_with("✓ ")) {
+      EXPECT_LT(r->a.y, 360 - 45 - 11) << r->text;
+    }
+  }
+  EXPECT_TRUE(small.drew_text("✓ " + lower_text(json::get_str(state.resolved[0], "title"))));
 }
 
 }  // namespace

@@ -198,6 +198,19 @@ TEST(JournalPack, LinesActivateAStackAndClaimHeldRewards) {
   EXPECT_EQ(rig.events, (std::vector<std::string>{"item:" + first, "closed"}));
 }
 
+TEST(JournalPack, AStackThatCarriesNormalSaysSoAndAPlainOneDoesNot) {
+  JournalRig rig;
+  rig.game->data["inventory"] = Json::array({{{"id", "pawsnip"}, {"qty", 2}, {"quality", "normal"}},
+                                             {{"id", "pawsnip"}, {"qty", 3}},
+                                             {{"id", "pawsnip"}, {"qty", 1}, {"quality", "gold"}}});
+  rig.journal->open();
+  const auto rows = rig.journal->rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].text, "Pawsnip ×2 · normal");
+  EXPECT_EQ(rows[2].text, "Pawsnip ×3");
+  EXPECT_EQ(rows[3].text, "Pawsnip ×1 · gold");
+}
+
 TEST(BackupCode, ReadabilityTable) {
   JournalRig rig;
   const std::string good = rig.game->export_base64();

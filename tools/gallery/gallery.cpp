@@ -290,6 +290,7 @@ std::vector<State> states() {
                    static std::unique_ptr<GameState> game;
                    game = std::make_unique<GameState>(content, std::make_shared<MemoryStorage>());
                    late_journal_record(*game);
+                   game->data["settings"]["large_text"] = o.large_text;
                    auto* layer = root.make_child<CanvasLayer>("Screens", 11);
                    auto* journal = layer->make_child<Journal>();
                    journal->configure(game.get(), &content);

@@ -10,6 +10,7 @@
 #include "sim/bundles.hpp"
 #include "sim/residents.hpp"
 #include "ui/journal/depth_cards.hpp"
+#include "ui/journal/journal.hpp"
 #include "ui/text.hpp"
 
 namespace loamridge {
@@ -20,7 +21,10 @@ constexpr const char* GOLD_NOTE = "assets/art/item.note_gold.png";
 
 long long purse(const Json& record) { return static_cast<long long>(json::whole_or(json::at(record, "gold"), 0)); }
 
+// Asked through the journal's icon cache when there is one, so rows rebuilt every frame look
+// each picture up once.
 bool art_exists(const JournalContext& ctx, const std::string& path) {
+  if (ctx.journal != nullptr && ctx.journal->tree() != nullptr) return ctx.journal->icon_texture(path) != nullptr;
   return ctx.host != nullptr && ctx.host->assets().exists(path);
 }
 
@@ -128,7 +132,14 @@ std::vector<DepthCardRow> bundle_rows(const JournalContext& ctx) {
     return DepthCardRow{normalize_voice_text(title), normalize_voice_text(status), normalize_voice_text(progress_text),
                         progress, std::move(icon), action, std::move(key)};
   };
+  // The board keeps the content's order, so each bundle's authored row sits at the same place.
+  const Json& authored_wings = json::get_arr(ctx.content->section("bundles"), "wings");
+  std::size_t wing_index = 0;
   for (const Json& wing : Bundles::board_state(record, *ctx.content)) {
+    const Json& authored_bundles =
+        wing_index < authored_wings.size() ? json::get_arr(authored_wings[wing_index], "bundles") : json::empty_array();
+    ++wing_index;
+    std::size_t bundle_index = 0;
     const std::string wing_name = upper_text(json::as_text(json::at(wing, "name")));
     const Json& bundles = json::get_arr(wing, "bundles");
     const auto done = std::count_if(bundles.begin(), bundles.end(), [](const Json& b) { return json::get_bool(b, "complete"); });
@@ -142,7 +153,9 @@ std::vector<DepthCardRow> bundle_rows(const JournalContext& ctx) {
       const std::string id = json::as_text(json::at(bundle, "id"));
       const Json& needs = json::get_arr(bundle, "needs");
       const auto met = std::count_if(needs.begin(), needs.end(), [](const Json& n) { return json::get_bool(n, "complete"); });
-      const Json authored = json::at(Bundles::find_bundle(*ctx.content, id), "bundle");
+      const Json& authored =
+          bundle_index < authored_bundles.size() ? authored_bundles[bundle_index] : json::empty_object();
+      ++bundle_index;
       out.push_back(card("BUNDLE · " + upper_text(json::as_text(json::at(bundle, "name"))), wing_name,
                          json::get_bool(bundle, "complete")
                              ? std::string("COMPLETE")

@@ -231,7 +231,8 @@ void Journal::ensure_visible(int count) {
 }
 
 void Journal::sync() {
-  const auto list = rows();
+  _synced_rows = rows();
+  const auto& list = _synced_rows;
   const int count = static_cast<int>(list.size());
   _selection = snap_selection(std::clamp(_selection, 0, std::max(0, count - 1)), list);
   _scroll = std::clamp(_scroll, 0, std::max(0, count - visible_rows()));
@@ -291,21 +292,25 @@ void Journal::activate(int row) {
   }
 }
 
+const TexturePtr& Journal::icon_texture(const std::string& path) const {
+  auto it = _icons.find(path);
+  if (it == _icons.end()) {
+    TexturePtr texture;
+    if (tree() && !path.empty()) {
+      AssetStore& assets = tree()->host().assets();
+      if (assets.exists(path)) texture = assets.texture(path);
+    }
+    it = _icons.emplace(path, texture).first;
+  }
+  return it->second;
+}
+
 void Journal::draw_progress_card_chrome(Canvas& canvas, const Rect2& card, bool selected, const std::string& icon,
                                         double progress, const Rect2& bar, bool gold_outline) const {
   const Rect2 r = Paint::pixel_rect(card);
   canvas.draw_rect(r, selected ? Palette::GOLD.with_alpha(0.28f) : Palette::PAPER_DARK.with_alpha(0.22f));
   canvas.draw_rect_outline(r, selected && gold_outline ? Palette::GOLD : Palette::PAPER_DARK, 1.0);
-  auto it = _icons.find(icon);
-  if (it == _icons.end()) {
-    TexturePtr texture;
-    if (tree() && !icon.empty()) {
-      AssetStore& assets = tree()->host().assets();
-      if (assets.exists(icon)) texture = assets.texture(icon);
-    }
-    it = _icons.emplace(icon, texture).first;
-  }
-  if (it->second) canvas.draw_texture(*it->second, {r.x + 6, r.y + 7, 30, 30});
+  if (const TexturePtr& texture = icon_texture(icon)) canvas.draw_texture(*texture, {r.x + 6, r.y + 7, 30, 30});
   const Rect2 track = Paint::pixel_rect(bar);
   canvas.draw_rect(track, Palette::TRACK);
   const double fill = (track.w - 2) * std::clamp(progress, 0.0, 1.0);
@@ -388,8 +393,15 @@ void Journal::paint_lines(Canvas& canvas, const std::vector<JournalRow>& list) {
 void Journal::paint(Canvas& canvas) {
   if (!_game || !_content) return;
   const Vec2 v = view_size();
-  canvas.draw_rect({0, 0, v.x, v.y}, Palette::INK.with_alpha(0.9f));
-  Paint::plate(canvas, Paint::pixel_rect(panel_rect()), Palette::PAPER, Palette::PAPER_DARK, 3.0);
+  // The backdrop only frames the opaque panel: blending the whole window would cost a software
+  // renderer a full-screen pass for pixels the panel then covers.
+  const Rect2 panel = Paint::pixel_rect(panel_rect());
+  const Color backdrop = Palette::INK.with_alpha(0.9f);
+  canvas.draw_rect({0, 0, v.x, panel.y}, backdrop);
+  canvas.draw_rect({0, panel.bottom(), v.x, v.y - panel.bottom()}, backdrop);
+  canvas.draw_rect({0, panel.y, panel.x, panel.h}, backdrop);
+  canvas.draw_rect({panel.right(), panel.y, v.x - panel.right(), panel.h}, backdrop);
+  Paint::plate(canvas, panel, Palette::PAPER, Palette::PAPER_DARK, 3.0);
   Paint::text(canvas, {30, 44}, TITLE, {font_size(21), Palette::INK});
   const Rect2 close_box = close_rect();
   Paint::text(canvas, {close_box.x, Paint::centered_baseline(measure(), close_box, font_size(24))}, "×",
@@ -404,11 +416,11 @@ void Journal::paint(Canvas& canvas) {
                 {tab_size, current ? Palette::PAPER : Palette::INK, HAlign::center, r.w});
   }
 
-  sync();
-  const auto list = rows();
+  // The draw has just run sync(), which built this frame's rows and clamped selection and
+  // scrolling over them; the lines are drawn from that same list.
   const JournalTab& page = *_tabs[static_cast<std::size_t>(_tab)];
   if (page.kind() == JournalRowKind::line) {
-    paint_lines(canvas, list);
+    paint_lines(canvas, _synced_rows);
     page.draw_over_lines(canvas, context());
   } else {
     page.draw_page(canvas, context());

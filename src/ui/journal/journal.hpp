@@ -80,6 +80,8 @@ class Journal : public Screen {
   std::string ellipsize(std::string_view text, double max_width, int size) const;
   std::vector<std::string> wrap_text(std::string_view text, double max_width, int size) const;
 
+  // An icon's art, loaded on first use and kept for the life of the screen, misses too.
+  const TexturePtr& icon_texture(const std::string& path) const;
   // The chrome skill and depth cards share; `icon` is loaded once and kept, misses too.
   void draw_progress_card_chrome(Canvas& canvas, const Rect2& card, bool selected, const std::string& icon,
                                  double progress, const Rect2& bar, bool gold_outline) const;
@@ -111,6 +113,7 @@ class Journal : public Screen {
   int _scroll = 0;
   std::string _notice;
   mutable std::map<std::string, TexturePtr, std::less<>> _icons;
+  std::vector<JournalRow> _synced_rows;  // built by the last sync(), which every draw runs first
 };
 
 }  // namespace loamridge

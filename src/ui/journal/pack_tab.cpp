@@ -27,9 +27,7 @@ std::vector<JournalRow> PackTab::rows(const JournalContext& ctx) const {
     const std::string id = json::get_str(stack, "id");
     const Json& quality = json::at(stack, "quality");
     const std::string suffix =
-        quality.is_string() && !quality.get<std::string>().empty() && quality.get<std::string>() != "normal"
-            ? " · " + quality.get<std::string>()
-            : std::string();
+        quality.is_string() && !quality.get<std::string>().empty() ? " · " + quality.get<std::string>() : std::string();
     out.push_back({printf_text("%s ×%lld%s", item_name(*ctx.content, id).c_str(), qty_of(stack), suffix.c_str())});
   }
   for (const Json& reward : json::get_arr(ctx.game->data, "pending_rewards")) {

@@ -69,9 +69,12 @@ void ScentsTab::draw_page(Canvas& canvas, const JournalContext& ctx) const {
   if (state.resolved.empty()) tally += " · the ledger is waiting. politely.";
   Paint::text(canvas, {36, tally_y}, j.ellipsize(tally, width - 72, 11), {11, Palette::INK});
   const double column_w = (width - 84) / 2;
+  // A short window leaves out the lines that would run into the notice line; the tally counts them.
+  const double last_baseline = j.view_size().y - 45 - j.font_size(11) - 2;
   for (std::size_t k = 0; k < state.resolved.size(); ++k) {
     const double x = 36 + static_cast<double>(k / 6) * (column_w + 12);
     const double y = tally_y + 18 + 13.0 * static_cast<double>(k % 6);
+    if (y > last_baseline) continue;
     const std::string title = json::get_str(state.resolved[k], "title", "a quiet success");
     Paint::text(canvas, {x, y}, j.ellipsize("✓ " + lower_text(title), column_w, 10), {10, Palette::INK.with_alpha(0.86f)});
   }
