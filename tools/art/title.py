@@ -77,9 +77,10 @@ def hero_picture():
         p.rect(x + 26, y + 60, 14, 50, C("brown", 2))
         p.oval(x, y, 70, 80, C("green", 1))
         p.oval(x + 10, y + 6, 40, 40, C("green", 2))
-    # Pippo, the front-facing sprite at 10x; his face lands in the mascot region (318, 152, 170 x 178)
-    dog = chars.hero("S", "walk", 0).resize((320, 320), Image.NEAREST)
-    im.alpha_composite(dog, (243, 112))
+    # Pippo, the front-facing sprite at 7x; his head lies inside the mascot region (318, 152, 170 x 178),
+    # low enough that the tagline under the wordmark clears his ears down to a 640 x 360 window
+    dog = chars.hero("S", "walk", 0).resize((224, 224), Image.NEAREST)
+    im.alpha_composite(dog, (290, 205))
     return im.convert("RGB").convert("RGBA")
 
 
