@@ -9,6 +9,7 @@
 #include "sim/farming.hpp"
 #include "sim/machines.hpp"
 #include "sim/mine.hpp"
+#include "sim/progression.hpp"
 #include "sim/rules.hpp"
 #include "sim/skills.hpp"
 #include "sim/surface.hpp"
@@ -243,6 +244,8 @@ void GameController::_finish_tool_result(ActionResult result) {
   }
   _record_agent_economy_events(result.events(), "farm_tool");
   Json levelups = Json::array();
+  bool followup_owed = false;
+  const std::string map_id = _world ? _world->world_map().map_id() : "";
   for (const Json& e : result.events()) {
     const std::string type = json::get_str(e, "type");
     if (type == "till" || type == "plant" || type == "water") {
@@ -252,17 +255,31 @@ void GameController::_finish_tool_result(ActionResult result) {
       const Json ups = Skills::add_xp(_game->data, *_content, json::get_str(e, "skill"), amount);
       for (const Json& u : ups) levelups.push_back(u);
       _present_skill_xp(json::get_str(e, "skill"), amount);
+      continue;
     }
-    // The first-goal claim waits for the progression rules.
+    if (Progression::first_goal_event_claims(_game->data, *_content, map_id, e)) {
+      json::ensure_obj(_game->data, "flags")["first_watered_crop"] = true;
+      followup_owed = true;
+    }
   }
   if (result.has("item")) {
     Json& flags = json::ensure_obj(_game->data, "flags");
     if (!json::truthy(json::at(flags, "first_harvest"))) flags["first_harvest"] = true;
     _answer_verb("harvest");
-    // The shelter breakfast reserve waits for the progression rules.
+    const auto plot = Progression::marked_plot(*_content);
+    const Json& anchor = json::get_obj(json::get_obj(_content->map_by_id("farm"), "anchors"), "first_task");
+    const bool pledged = map_id == "farm" && !anchor.empty() && result.get("greenhouse") != true &&
+                         json::as_whole(result.get("x")) == plot.first && json::as_whole(result.get("y")) == plot.second;
+    result.set("pledged_plot", pledged);
+    const Json reserved = Progression::reserve_nana_breakfast(*_game, result.json());
+    if (reserved.is_object() && !reserved.empty()) {
+      _record_agent_economy_events(Json::array({reserved}), "nana_breakfast");
+      _set_status("Nana's pawsnip is wrapped safely for the shelter.");
+    }
   }
   _after_state_change();
   _present_levelups(levelups);
+  if (followup_owed) _continue_day1_story_after_water();
 }
 
 void GameController::_place_selected_farm_item(const std::string& item_id, bool machine) {

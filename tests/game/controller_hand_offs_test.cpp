@@ -1,5 +1,6 @@
 // The controller's hand-offs by direct call on the headless driver: a new farm beside a newer
 // save, the shops' closed lines, the bag key while fishing, and the journal's event batches.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 
 #include "game/play_driver.hpp"
 #include "record/save.hpp"
+#include "sim/progression.hpp"
+#include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/text.hpp"
 
@@ -160,6 +163,72 @@ TEST(ControllerHandOffs, JournalBatchesSaveOnceAndTheLastLineWins) {
     const Json audit = c.agent_economy_events();
     ASSERT_EQ(audit.size(), k.events.size()) << k.name;
     for (const Json& e : audit) EXPECT_EQ(e["source"], "journal") << k.name;
+  }
+}
+
+// A saved first morning with Pippo north of nana's marked plot; `change` sets up the plot.
+std::shared_ptr<MemoryStorage> plot_fixture(const std::function<void(Json&, const std::string&)>& change) {
+  auto storage = std::make_shared<MemoryStorage>();
+  GameState g(testing::shipped_content(), storage);
+  g.new_game("Pippo", 11);
+  const auto plot = Progression::marked_plot(testing::shipped_content());
+  g.data["pos"] = {{"map", "farm"}, {"x", (plot.first + 0.5) * 32}, {"y", (plot.second - 1 + 0.82) * 32}};
+  change(g.data, Rules::tile_key(plot.first, plot.second));
+  EXPECT_TRUE(g.save_game("autosave"));
+  return storage;
+}
+
+void use_on_the_plot(PlayDriver& d, Key slot) {
+  d.press(Key::enter);  // CONTINUE
+  d.controller().hud()->set_dialogue("", "");
+  d.key_down(Key::down);
+  d.frame();
+  d.key_up(Key::down);
+  d.frame();
+  const auto plot = Progression::marked_plot(testing::shipped_content());
+  ASSERT_EQ(d.controller().hero()->target_tile(), (TilePos{plot.first, plot.second}));
+  d.press(slot);
+  d.press(Key::c);
+  d.wait(0.4);
+}
+
+TEST(ControllerFirstGoal, WateringTheMarkedPlotDoesTheFirstGoal) {
+  auto storage = plot_fixture([](Json& r, const std::string& key) {
+    r["farm"]["tilled"][key] = true;
+    r["farm"]["crops"][key] = {{"id", "pawsnip"}, {"stage", 0}, {"days_in_stage", 0}, {"watered", false}, {"regrowing", false}};
+  });
+  PlayDriver d(options(storage));
+  use_on_the_plot(d, Key::num_2);  // the can
+  EXPECT_TRUE(json::get_bool(d.record()["flags"], "first_watered_crop"));
+  d.frame();
+  auto* guide = dynamic_cast<GuideOverlay*>(d.node("ValleyWorld/GuideOverlay"));
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->stage().empty()) << "the pointers end with the first watering";
+}
+
+TEST(ControllerFirstGoal, TheFirstPawsnipFromThePlotIsKeptForNana) {
+  for (const bool goal_done : {true, false}) {
+    auto storage = plot_fixture([&](Json& r, const std::string& key) {
+      r["farm"]["tilled"][key] = true;
+      r["farm"]["crops"][key] = {{"id", "pawsnip"}, {"stage", 4}, {"days_in_stage", 0}, {"watered", false}, {"regrowing", false}};
+      if (goal_done) r["flags"]["first_watered_crop"] = true;
+    });
+    PlayDriver d(options(storage));
+    d.controller().set_meta("agent_economy_audit_enabled", true);
+    const std::int64_t before = d.game().count_item("pawsnip");
+    use_on_the_plot(d, Key::num_1);
+    const Json& flags = d.record()["flags"];
+    if (goal_done) {
+      EXPECT_EQ(status(d), voiced("Nana's pawsnip is wrapped safely for the shelter."));
+      EXPECT_TRUE(flags.contains("nana_breakfast_pending"));
+      EXPECT_EQ(d.game().count_item("pawsnip"), before) << "the harvested one is set aside";
+      bool audited = false;
+      for (const Json& e : d.controller().agent_economy_events()) audited |= e["source"] == "nana_breakfast";
+      EXPECT_TRUE(audited);
+    } else {
+      EXPECT_FALSE(flags.contains("nana_breakfast_pending"));
+      EXPECT_EQ(d.game().count_item("pawsnip"), before + 1);
+    }
   }
 }
 
