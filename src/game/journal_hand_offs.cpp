@@ -107,15 +107,15 @@ void GameController::_journal_state_changed(const Json& events) {
 void GameController::reload_after_restore(bool persisted) {
   _has_save = true;
   if (_journal) _journal->close();
-  if (Mail::deduplicate_singleton_notes(*_game) > 0) _save("migration");
+  // A code is an old save: it gets start-up's repairs, and its spot start-up's checks, so one
+  // taken on a mine floor or in a wall cannot strand the hero.
+  const int notes = Mail::deduplicate_singleton_notes(*_game);
+  if (_discard_legacy_ui_fillers() > 0 || notes > 0) _save("migration");
   _apply_settings();
   if (_audio) _audio->configure(_game.get());
-  const Json& pos = json::get_obj(_game->data, "pos");
-  if (!_world->load_map(json::get_str(pos, "map", "farm"))) _world->load_map("farm");
-  _enter_quarry_at_start();
-  const PixelPos start = _world->world_map().start_position();
-  // The restored spot gets none of start-up's checks: the player is put back where the code says.
-  _hero->set_spawn({json::get_num(pos, "x", start.x), json::get_num(pos, "y", start.y)});
+  // The quarry entry comes with the map fallbacks.
+  load_map_with_fallbacks();
+  place_hero_after_load(true);
   _update_camera_limits();
   _spawn_npcs();
   _select_slot(0);

@@ -166,6 +166,45 @@ TEST(ControllerHandOffs, JournalBatchesSaveOnceAndTheLastLineWins) {
   }
 }
 
+TEST(ControllerHandOffs, ARestoredBackupGetsStartUpsChecks) {
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> change;
+    bool persisted;
+    std::string map;
+    std::function<void(PlayDriver&)> check;
+  };
+  const Case cases[] = {
+      {"a mine floor without its day", [](Json& r) { r["pos"] = {{"map", "mine_t3"}, {"x", 100.0}, {"y", 100.0}}; }, true,
+       "mine", [](PlayDriver& d) {
+         const PixelPos entry = d.controller().world()->world_map().anchor_position("entry");
+         EXPECT_EQ(d.record()["pos"]["x"], entry.x);
+       }},
+      {"a spot inside a wall", [](Json& r) { r["pos"] = {{"map", "farm"}, {"x", 4.0}, {"y", 4.0}}; }, true, "farm",
+       [](PlayDriver& d) {
+         EXPECT_EQ(d.controller().hero()->body.position, d.controller().world()->world_map().start_position());
+       }},
+      {"an old filler stack", [](Json& r) { r["inventory"].push_back({{"id", "reserve_filler_2"}, {"qty", 1}}); }, false,
+       "farm", [](PlayDriver& d) {
+         for (const Json& st : d.record()["inventory"]) EXPECT_NE(json::get_str(st, "id"), "reserve_filler_2");
+         EXPECT_EQ(d.controller().save_calls().back().reason, "migration");
+         EXPECT_EQ(status(d), voiced("Backup loaded for this session but could NOT be saved."));
+       }},
+  };
+  for (const Case& k : cases) {
+    PlayDriver d(options());
+    d.press(Key::enter);
+    GameState restored(testing::shipped_content(), std::make_shared<MemoryStorage>());
+    restored.new_game("Pippo", 5);
+    k.change(restored.data);
+    d.game().data = restored.data;
+    d.controller()._journal_state_changed(Json::array({{{"type", "save_imported"}, {"persisted", k.persisted}}}));
+    EXPECT_EQ(d.controller().world()->world_map().map_id(), k.map) << k.name;
+    EXPECT_FALSE(d.controller().hero()->body.input_locked) << k.name;
+    if (k.check) k.check(d);
+  }
+}
+
 // A saved first morning with Pippo north of nana's marked plot; `change` sets up the plot.
 std::shared_ptr<MemoryStorage> plot_fixture(const std::function<void(Json&, const std::string&)>& change) {
   auto storage = std::make_shared<MemoryStorage>();
