@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/fishing_lines.hpp"
+#include "game/targeting.hpp"
 #include "game/tile_prompt.hpp"
 #include "platform/camera.hpp"
 #include "platform/node.hpp"
@@ -169,7 +170,22 @@ class GameController : public Node {
 
   // TALK, interaction targeting and the action prompt (talk_chain.cpp, action_prompt.cpp).
   void _interact();
-  void _update_prompt() {}
+  void _update_prompt();
+  TilePos _resolve_interaction_target() const;
+  bool _tile_has_interaction(TilePos tile) const;
+  // The villager id of the first villager node on the tile, or "".
+  std::string _npc_at_tile(TilePos tile) const;
+  // Without a tile, the interaction target's villager.
+  std::string _focused_npc(std::optional<TilePos> tile = std::nullopt) const;
+  // The nearest villager in the cone ahead, or "".
+  std::string _nearby_npc() const;
+  bool _selected_item_targets_tile(const std::string& item_id) const;
+  // The nodes behind those ids, for the meetings.
+  Node* _npc_node_at_tile(TilePos tile) const;
+  Node* _nearby_npc_node() const;
+  Targeting::Scene _targeting_scene() const;
+  // Locks the hero and opens the journal at a tab (Journal::TAB_...).
+  void _open_journal_at(int tab);
 
   // end of TALK and the prompt.
 
