@@ -83,9 +83,17 @@ std::string nearby_anchor(const MapData& map, TilePos tile, int radius) {
 }
 
 std::string prop_at(const MapData& map, std::string_view map_id, const Json* record, TilePos tile) {
+  // Asked many times a frame: rows too far away to cover the tile are passed over before
+  // their names or the record are read.
+  static const PropFootprint largest = [] {
+    PropFootprint m{"", 1, 1};
+    for (const PropFootprint& f : INTERACTION_PROP_SIZES) m = {"", std::max(m.w, f.w), std::max(m.h, f.h)};
+    return m;
+  }();
   const MapDecor* covering = nullptr;
   for (std::size_t i = 0; i < map.decor.size(); ++i) {
     const MapDecor& row = map.decor[i];
+    if (!in_footprint(tile, row.x, row.y, largest.w, largest.h)) continue;
     if (decor_gone_today(record, map_id, i)) continue;
     if (row.x == tile.x && row.y == tile.y) return row.prop;
     if (!covering) {
