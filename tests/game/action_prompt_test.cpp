@@ -72,6 +72,10 @@ struct Row {
 
 TEST(ActionPromptChain, SituationsGiveTheirPillAndMarker) {
   const auto none = [](Rig&) {};
+  const Json floor_run = {{"floor", 1},
+                          {"elevator", false},
+                          {"exit", {{"x", 3}, {"y", 2}}},
+                          {"rocks", Json::array({{{"x", 6}, {"y", 7}, {"broken", false}}})}};
   const Json race = {{"id", "woofau"}, {"flow", "race"}, {"next", 1}, {"started", true}, {"resolved", false}};
   const std::vector<Row> rows = {
       {"the bin", "farm", {13, 11}, UP, none, "TALK · shipping", true, false},
@@ -135,6 +139,17 @@ TEST(ActionPromptChain, SituationsGiveTheirPillAndMarker) {
       {"the ball round's stage", "plaza", {14, 7}, UP,
        [](Rig& r) { r.record()["run"]["festival"] = {{"id", "ballday"}, {"flow", "timedPickup"}, {"started", false}}; },
        "TALK · start Ball Day", true, false},
+      {"a rock with the pickaxe", "mine_t1", {6, 8}, UP,
+       [&](Rig& r) {
+         r.record()["run"]["mine"] = floor_run;
+         r.c._select_slot(3);
+         r.c.hud()->set_status("", "");
+       },
+       "USE · pick", true, true},
+      {"a rock with the hoe", "mine_t1", {6, 8}, UP, [&](Rig& r) { r.record()["run"]["mine"] = floor_run; },
+       "Select PICK · USE", true, false},
+      {"the way out of a floor", "mine_t1", {3, 3}, UP, [&](Rig& r) { r.record()["run"]["mine"] = floor_run; },
+       "TALK · leave mine", true, false},
       {"nothing near", "town", {20, 12}, UP, none, "", true, false},
   };
   for (const Row& row : rows) {
