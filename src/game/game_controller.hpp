@@ -184,8 +184,6 @@ class GameController : public Node {
   Node* _npc_node_at_tile(TilePos tile) const;
   Node* _nearby_npc_node() const;
   Targeting::Scene _targeting_scene() const;
-  // Locks the hero and opens the journal at a tab (Journal::TAB_...).
-  void _open_journal_at(int tab);
 
   // end of TALK and the prompt.
 

@@ -305,11 +305,4 @@ void GameController::_interact() {
   _deny_feedback();
 }
 
-void GameController::_open_journal_at(int tab) {
-  if (!_journal || !_hero) return;
-  _hero->body.input_locked = true;
-  // The touch controls hide here once they exist.
-  _journal->open(tab);
-}
-
 }  // namespace loamridge
