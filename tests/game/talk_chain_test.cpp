@@ -131,6 +131,7 @@ TEST(TalkChain, EachAnswerWithItsLineRecordSaveAndSound) {
       {"a stove", "salty_home", {2, 4}, UP, none, "The stove cooks dinner, not ore.", "", ""},
       {"nana's stove away from the cottage", "nana_home", {2, 5}, UP, none, "Nana's stove. The stew recipe stays hers.",
        "", ""},
+      {"the bin with nothing it takes", "farm", {13, 11}, UP, none, "There is nothing sellable in your backpack.", "", "error"},
       {"nothing near", "farm", {20, 15}, UP, none, "Nothing nearby needs attention.", "", "error"},
       {"nothing on a mine floor is silence", "mine_t1", {6, 8}, UP,
        [](Rig& r) { r.record()["run"]["mine"] = {{"floor", 1}, {"elevator", false}}; }, "", "", ""},
@@ -225,6 +226,17 @@ TEST(TalkChain, CountersAndTheDeskAnswerByMap) {
   ASSERT_TRUE(rig.c.journal()->visible());
   EXPECT_EQ(rig.c.journal()->tab(), Journal::TAB_CALENDAR);
   EXPECT_TRUE(rig.c.hero()->body.input_locked);
+}
+
+TEST(TalkChain, TheMinecartOpensItsRouteFromATileAway) {
+  Rig rig;
+  rig.at("farm", {24, 20}, UP);
+  rig.record()["flags"]["minecart"] = true;
+  talk(rig);
+  auto* list = dynamic_cast<SelectionMenu*>(rig.c.get_node("Interface/SelectionMenu"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->visible());
+  EXPECT_EQ(list->title(), normalize_voice_text("Minecart Route"));
 }
 
 TEST(TalkChain, AHenIsPettedOnceADay) {
