@@ -8,6 +8,7 @@
 #include "game/game_controller.hpp"
 #include "game/hotbar.hpp"
 #include "game/targeting.hpp"
+#include "game/villagers.hpp"
 #include "game/warp_flow.hpp"
 #include "record/text_format.hpp"
 #include "sim/cottages.hpp"
@@ -17,6 +18,7 @@
 #include "sim/rules.hpp"
 #include "sim/scents.hpp"
 #include "world/hero.hpp"
+#include "world/overlays.hpp"
 #include "world/world.hpp"
 
 namespace loamridge {
@@ -63,6 +65,12 @@ std::string villager_name(const ContentDb& content, std::string_view id) {
 }  // namespace ActionPrompt
 
 namespace {
+
+std::string villager_id_of(const Node& node) {
+  if (const auto* sprite = dynamic_cast<const VillagerSprite*>(&node)) return sprite->villager_id();
+  if (const auto* marker = dynamic_cast<const SleepFx*>(&node)) return marker->villager_id;
+  return {};
+}
 
 bool at_tile(const Json& value, TilePos t) {
   const auto at = Targeting::tile_of(value);
@@ -143,8 +151,11 @@ void GameController::_update_prompt() {
   }
   // 7, 14. A villager: a case to return or open, a gift, or a chat.
   const std::string held = json::get_str(_held_item, "id");
-  const auto villager_prompt = [&](const std::string& id, bool offers) {
-    const std::string name = ActionPrompt::villager_name(*_content, id);
+  const auto villager_prompt = [&](const Node& node, bool offers) {
+    const std::string id = villager_id_of(node);
+    // A resident dog goes by the name the player gave it.
+    std::string name = node.has_meta("resident_name") ? json::as_text(node.get_meta("resident_name")) : std::string();
+    if (name.empty()) name = ActionPrompt::villager_name(*_content, id);
     if (offers) {
       const Json carried = Scents::carrying_for(record, *_content, id);
       if (!carried.empty())
@@ -159,7 +170,7 @@ void GameController::_update_prompt() {
       return printf_text("TALK · give %s to %s", Hotbar::item_name(*_content, held).c_str(), name.c_str());
     return printf_text("TALK · %s", name.c_str());
   };
-  if (const std::string id = _focused_npc(target); !id.empty()) return show(villager_prompt(id, true));
+  if (const Node* npc = _npc_node_at_tile(target)) return show(villager_prompt(*npc, true));
   // 8. The mine floor's features.
   const Json& mine = Rules::lookup(record, {"run", "mine"});
   if (is_mine_floor(map_id) && mine.is_object()) {
@@ -198,8 +209,8 @@ void GameController::_update_prompt() {
       !place.empty())
     return show(place);
   // 14.
-  const std::string near = _nearby_npc();
-  show(near.empty() ? std::string() : villager_prompt(near, false));
+  const Node* near = _nearby_npc_node();
+  show(near ? villager_prompt(*near, false) : std::string());
 }
 
 }  // namespace loamridge

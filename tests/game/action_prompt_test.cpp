@@ -150,6 +150,12 @@ TEST(ActionPromptChain, SituationsGiveTheirPillAndMarker) {
        "Select PICK · USE", true, false},
       {"the way out of a floor", "mine_t1", {3, 3}, UP, [&](Rig& r) { r.record()["run"]["mine"] = floor_run; },
        "TALK · leave mine", true, false},
+      {"a resident dog by its given name", "town", {20, 12}, UP,
+       [](Rig& r) {
+         r.villager("resident_1", tile_foot({20, 11}));
+         r.c.get_node("Villagers")->child(0)->set_meta("resident_name", "Biscotti");
+       },
+       "TALK · Biscotti", true, false},
       {"nothing near", "town", {20, 12}, UP, none, "", true, false},
   };
   for (const Row& row : rows) {
