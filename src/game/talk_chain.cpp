@@ -173,6 +173,8 @@ void GameController::_interact() {
   // 8. What stands on the farm's tile: a placed object comes back to the bag; an idle
   // machine goes to the machine handler, which loads it or picks it up.
   const Json& machine = json::at(json::get_obj(record, "machines"), key);
+  const bool machine_here = map_id == "farm" && machine.is_object();
+  const bool machine_idle = machine_here && json::at(machine, "item_id").is_null();
   if (map_id == "farm") {
     const Json& placed = json::at(Rules::lookup(record, {"farm", "placed"}), key);
     if (!placed.is_null()) {
@@ -185,7 +187,7 @@ void GameController::_interact() {
       }
       return;
     }
-    if (machine.is_object() && json::at(machine, "item_id").is_null() && _interact_machine(tile)) return;
+    if (machine_idle && _interact_machine(tile)) return;
   }
   // 9.
   if (_world->minecart_at(tile, 1)) {
@@ -193,7 +195,7 @@ void GameController::_interact() {
     return;
   }
   // 10. A working or finished machine.
-  if (map_id == "farm" && machine.is_object() && _interact_machine(tile)) return;
+  if (machine_here && !machine_idle && _interact_machine(tile)) return;
   // 11. Forage on the tile, else under the paws.
   {
     ActionResult found = Farming::pick_up_forage(*_game, map_id, tile.x, tile.y);
