@@ -449,5 +449,65 @@ TEST(CottageFences, WoodRunningShortDisarms) {
   EXPECT_EQ(f.d.game().count_item("fence"), 0);
 }
 
+// ---- a catch from the keys ----
+
+TEST(FishingScenario, CastBiteHookAndTheLineHeldUntilTheCatch) {
+  // A saved farm with the rod pinned to the fifth slot, standing on the forest pier.
+  auto storage = std::make_shared<MemoryStorage>();
+  {
+    GameState g(shipped_content(), storage);
+    g.new_game("Pippo", 5);
+    g.data["inventory"].push_back({{"id", "bamboo_rod"}, {"qty", 1}});
+    g.data["favourites"][4] = GameState::favourite_ref(g.data["inventory"].back());
+    g.data["flags"]["day1_intro"] = true;
+    g.data["pos"] = {{"map", "forest"}, {"x", 33.5 * 32}, {"y", 24.82 * 32}};
+    ASSERT_TRUE(g.save_game("autosave"));
+  }
+  PlayDriverOptions o;
+  o.content = &shipped_content();
+  o.storage = storage;
+  PlayDriver d(o);
+  GameController& c = d.controller();
+  d.press(Key::enter);  // continue
+  ASSERT_EQ(c.world()->map_id(), "forest");
+  d.press(Key::num_5);
+  d.key_down(Key::right);  // face the water beside the pier
+  d.frame();
+  d.key_up(Key::right);
+  d.frame();
+  d.press(Key::c);
+  Json& run = d.record()["run"];
+  ASSERT_EQ(json::get_str(run["fishing"], "water"), "pier");
+  for (int i = 0; i < 60 * 7 && json::get_str(run["fishing"], "phase") == "wait"; ++i) d.frame();
+  ASSERT_EQ(json::get_str(run["fishing"], "phase"), "bite");
+  d.press(Key::c);
+  ASSERT_EQ(json::get_str(run["fishing"], "phase"), "minigame");
+  const std::string fish = json::get_str(run["fishing"], "fish_id");
+
+  // A player who raises the zone while the fish is above its middle.
+  bool held = false;
+  for (int i = 0; i < 60 * 60 && run["fishing"].is_object(); ++i) {
+    const Json& s = run["fishing"];
+    const bool want = json::get_num(s, "fish_pos") > json::get_num(s, "zone_pos") + json::get_num(s, "zone_size") / 2;
+    if (want != held) {
+      want ? d.key_down(Key::c) : d.key_up(Key::c);
+      held = want;
+    }
+    d.frame();
+  }
+  if (held) d.key_up(Key::c);
+  ASSERT_TRUE(run["fishing"].is_null());
+  EXPECT_EQ(d.game().count_item(fish), 1);
+  EXPECT_TRUE(c.hud()->status_text().starts_with(voiced("Caught " + json::get_str(shipped_content().fish(fish), "name"))))
+      << c.hud()->status_text();
+  EXPECT_GT(json::get_int(d.record()["skills"]["fishing"], "xp"), 0);
+  // What the file holds is the catch.
+  const Json saved = Json::parse(*d.saved_file());
+  EXPECT_TRUE(saved["run"]["fishing"].is_null());
+  bool in_file = false;
+  for (const Json& stack : saved["inventory"]) in_file = in_file || json::get_str(stack, "id") == fish;
+  EXPECT_TRUE(in_file);
+}
+
 }  // namespace
 }  // namespace loamridge
