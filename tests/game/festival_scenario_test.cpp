@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -505,6 +506,56 @@ TEST(FestivalScenario, StayingOutsideAsksAgainOnTheWarp) {
   d.wait(1.0);
   EXPECT_TRUE(list_of(d).visible());
   EXPECT_TRUE(Rules::lookup(d.record(), {"run", "festival"}).is_null());
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// Stands the hero on a tile facing up, as after a step north.
+void stand_below(PlayDriver& d, TilePos target) {
+  d.controller().hero()->set_spawn(tile_foot({target.x, target.y + 1}));
+  d.key_down(Key::up);
+  d.frame();
+  d.key_up(Key::up);
+  d.controller().hero()->set_spawn(tile_foot({target.x, target.y + 1}));
+  d.frame();
+}
+
+TEST(FestivalTalk, TheStageStallAndBallsAnswerTalk) {
+  auto driver = festival_day("spring", 13, 16 * 60, [](Json& r) { r["gold"] = 500; });
+  PlayDriver& d = *driver;
+  GameController& c = d.controller();
+  enter(d);
+  stand_below(d, {14, 6});  // the stage
+  ASSERT_EQ(c.hero()->target_tile(), (TilePos{14, 6}));
+  d.press(Key::x);
+  EXPECT_EQ(list_of(d).title(), voiced("Ball Day · 12 balls · 45 seconds"));
+  ASSERT_TRUE(choose(d, "Start the round"));
+  ASSERT_TRUE(json::truthy(session_of(d)["started"]));
+
+  // The first ball whose tile can be faced from below.
+  const Json slots = session_of(d)["ball_slots"];
+  std::optional<TilePos> ball;
+  for (const Json& s : slots) {
+    const TilePos t{static_cast<int>(s["x"]), static_cast<int>(s["y"])};
+    if (c.world()->can_occupy(tile_foot({t.x, t.y + 1}))) {
+      ball = t;
+      break;
+    }
+  }
+  ASSERT_TRUE(ball.has_value());
+  stand_below(d, *ball);
+  d.press(Key::x);
+  EXPECT_EQ(json::whole_or(session_of(d)["collected"], 0), 1);
+  EXPECT_EQ(status(d), voiced("ball 1/12 · 11 left"));
+  EXPECT_EQ(session_of(d)["ball_slots"].size(), 11u);
+
+  stand_below(d, {5, 19});  // the snack stall
+  d.press(Key::x);
+  EXPECT_EQ(list_of(d).title(), voiced("Ball Day Stall · 500g"));
 }
 
 }  // namespace
