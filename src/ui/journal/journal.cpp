@@ -434,6 +434,9 @@ void Journal::paint(Canvas& canvas) {
   }
   if (!_notice.empty()) {
     const int size = font_size(11);
+    // On a short window the last row reaches the notice's line; paper behind it keeps it legible.
+    const Rect2 panel_box = Paint::pixel_rect(panel_rect());
+    canvas.draw_rect(Paint::pixel_rect({panel_box.x + 3, v.y - 45 - size, panel_box.w - 6, size + 5.0}), Palette::PAPER);
     Paint::text(canvas, {30, v.y - 45}, ellipsize(normalize_voice_text(_notice), v.x - 60, size),
                 {size, Palette::ACCENT});
   }
