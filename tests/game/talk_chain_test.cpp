@@ -26,16 +26,17 @@ struct Rig {
   PlayDriver d;
   GameController& c;
 
-  Rig() : d(options()), c(d.controller()) {
+  explicit Rig(bool touch = false) : d(options(touch)), c(d.controller()) {
     d.press(Key::enter);
     for (int i = 0; i < 80 && c._dialogue_is_open(); ++i) d.press(Key::x);
     Node* layer = c.get_node("Villagers");
     while (layer->child_count() > 0) layer->remove_child(layer->child(0));
     c.hud()->set_status("", "");
   }
-  static PlayDriverOptions options() {
+  static PlayDriverOptions options(bool touch) {
     PlayDriverOptions o;
     o.content = &testing::shipped_content();
+    o.touch_screen = touch;
     return o;
   }
   void at(const std::string& map, TilePos tile, Vec2 facing) {
@@ -341,6 +342,23 @@ TEST(TalkChain, NoVerbActsUnderTheSleepCurtain) {
   EXPECT_FALSE(rig.c.sleep_transition());
   EXPECT_FALSE(rig.c.hero()->body.input_locked);
   EXPECT_NE(rig.status().find("shipping +0g"), std::string::npos);  // the morning summary stands
+}
+
+TEST(TalkChain, NoTouchButtonActsUnderTheSleepCurtain) {
+  Rig rig(true);
+  rig.at("farmhouse", {3, 4}, LEFT);
+  MobileControls& touch = *rig.c.mobile_controls();
+  rig.d.tap(touch.bag_rect().center());  // awake, the button answers
+  ASSERT_TRUE(rig.c.bag()->visible());
+  rig.c.bag()->close();
+  rig.d.press(Key::x);
+  rig.d.press(Key::x);
+  ASSERT_TRUE(rig.c.sleep_transition());
+  const int slot = rig.c.selected_slot();
+  for (const Rect2& r : {touch.bag_rect(), touch.book_rect(), touch.slot_rect(slot == 2 ? 3 : 2)}) rig.d.tap(r.center());
+  EXPECT_FALSE(rig.c.bag()->visible());
+  EXPECT_FALSE(rig.c.journal()->visible());
+  EXPECT_EQ(rig.c.selected_slot(), slot);
 }
 
 }  // namespace
