@@ -133,18 +133,21 @@ Json open_requests(Json& record, const ContentDb& content) {
   return out;
 }
 
+bool stack_meets_ask(const Json& stack, const ContentDb& content, const Json& ask) {
+  if (!stack.is_object()) return false;
+  const std::string id = json::as_text(json::at(stack, "id"));
+  if (json::has(ask, "item") && json::as_text(ask["item"]) != id) return false;
+  if (json::has(ask, "category")) {
+    const Json category = Economy::category_of(content, id);
+    if (!category.is_string() || category.get<std::string>() != json::as_text(ask["category"])) return false;
+  }
+  return !json::has(ask, "quality") || json::get_str(stack, "quality", "normal") == json::as_text(ask["quality"]);
+}
+
 std::optional<Json> delivery_plan(const Json& record, const ContentDb& content, const Json& ask) {
   std::vector<const Json*> eligible;
   for (const auto& stack : json::get_arr(record, "inventory")) {
-    if (!stack.is_object()) continue;
-    const std::string id = json::as_text(json::at(stack, "id"));
-    if (json::has(ask, "item") && json::as_text(ask["item"]) != id) continue;
-    if (json::has(ask, "category")) {
-      const Json category = Economy::category_of(content, id);
-      if (!category.is_string() || category.get<std::string>() != json::as_text(ask["category"])) continue;
-    }
-    if (json::has(ask, "quality") && json::get_str(stack, "quality", "normal") != json::as_text(ask["quality"])) continue;
-    eligible.push_back(&stack);
+    if (stack_meets_ask(stack, content, ask)) eligible.push_back(&stack);
   }
   Json plan = Json::array();
   if (json::has(ask, "distinct")) {

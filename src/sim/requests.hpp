@@ -32,6 +32,8 @@ Json post_week(GameState& game);
 Json open_requests(Json& record, const ContentDb& content);
 // The removals {id, qty, quality} that would meet the ask from the bag, in bag order.
 std::optional<Json> delivery_plan(const Json& record, const ContentDb& content, const Json& ask);
+// Whether a bag stack is of the kind a request asks for (its item, category and quality).
+bool stack_meets_ask(const Json& stack, const ContentDb& content, const Json& ask);
 bool can_fulfil(Json& record, const ContentDb& content, std::string_view request_id);
 ActionResult fulfil(GameState& game, std::string_view request_id);
 

@@ -5,7 +5,6 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "record/text_format.hpp"
-#include "sim/economy.hpp"
 #include "sim/requests.hpp"
 #include "ui/journal/depth_cards.hpp"
 #include "ui/text.hpp"
@@ -16,15 +15,8 @@ RequestHeld request_held(const Json& record, const ContentDb& content, const Jso
   RequestHeld held;
   std::set<std::string> ids;
   for (const Json& stack : json::get_arr(record, "inventory")) {
-    if (!stack.is_object()) continue;
-    const std::string id = json::as_text(json::at(stack, "id"));
-    if (json::has(ask, "item") && json::as_text(ask["item"]) != id) continue;
-    if (json::has(ask, "category")) {
-      const Json category = Economy::category_of(content, id);
-      if (!category.is_string() || category.get<std::string>() != json::as_text(ask["category"])) continue;
-    }
-    if (json::has(ask, "quality") && json::get_str(stack, "quality", "normal") != json::as_text(ask["quality"])) continue;
-    ids.insert(id);
+    if (!Requests::stack_meets_ask(stack, content, ask)) continue;
+    ids.insert(json::as_text(json::at(stack, "id")));
     held.count += std::max<std::int64_t>(0, json::whole_or(json::at(stack, "qty"), 0));
   }
   if (json::has(ask, "distinct")) {
