@@ -145,6 +145,7 @@ void GameController::_open_selection_menu(const std::string& context, const std:
   _cancel_active_input();
   // The elevator is ridden one-handed; the touch sheet keeps the mine in view.
   _selection->open(title, rows.is_array() ? rows : Json::array(), context == SelectionFlow::ELEVATOR);
+  _show_mobile_controls_if_enabled();  // out of the way at once, not on the next frame
 }
 
 void GameController::_selection_closed() {

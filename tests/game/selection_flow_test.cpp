@@ -415,8 +415,11 @@ TEST(SelectionScenario, TheElevatorAsksForTheCompactTouchSheet) {
   Farm f;
   GameController& c = f.c();
   c._on_touch_input_seen();
+  f.d.frame();
+  ASSERT_TRUE(c.mobile_controls()->visible());
   c._open_selection_menu("elevator", "Mine Elevator", Json::array({Json{{"label", "Floor 5"}, {"floor", 5}}}));
   EXPECT_TRUE(c.selection_menu()->is_compact_touch_sheet());
+  EXPECT_FALSE(c.mobile_controls()->visible());  // at once, before any frame
   c.selection_menu()->close();
   c._open_selection_menu("minecart", "Minecart Route", Json::array());
   EXPECT_FALSE(c.selection_menu()->is_compact_touch_sheet());
