@@ -12,6 +12,7 @@
 #include "record/save.hpp"
 #include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
+#include "support/play_walk.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/text.hpp"
 #include "world/tile_queries.hpp"
@@ -19,7 +20,9 @@
 namespace loamridge {
 namespace {
 
+using testing::face;
 using testing::shipped_content;
+using testing::walk_to;
 
 PlayDriverOptions shared_options(std::shared_ptr<MemoryStorage> storage = nullptr) {
   PlayDriverOptions o;
@@ -32,66 +35,6 @@ Hud& hud_of(PlayDriver& d) { return *d.controller().hud(); }
 // A line as the HUD shows it, in the game's voice.
 std::string voiced(const std::string& text) { return normalize_voice_text(text); }
 TitleScreen& title_of(PlayDriver& d) { return *d.controller().title(); }
-
-// Four-way steps over open tiles, start excluded.
-std::vector<TilePos> open_path(const WorldMap& world, TilePos from, TilePos to) {
-  const auto [pw, ph] = world.map_size_pixels();
-  const int w = pw / TILE_SIZE, h = ph / TILE_SIZE;
-  std::vector<int> came(static_cast<std::size_t>(w * h), -1);
-  std::deque<TilePos> queue{from};
-  came[static_cast<std::size_t>(from.y * w + from.x)] = from.y * w + from.x;
-  while (!queue.empty()) {
-    const TilePos t = queue.front();
-    queue.pop_front();
-    if (t == to) break;
-    for (const TilePos d : {TilePos{1, 0}, TilePos{-1, 0}, TilePos{0, 1}, TilePos{0, -1}}) {
-      const TilePos n{t.x + d.x, t.y + d.y};
-      if (world.is_solid_tile(n)) continue;
-      int& c = came[static_cast<std::size_t>(n.y * w + n.x)];
-      if (c >= 0) continue;
-      c = t.y * w + t.x;
-      queue.push_back(n);
-    }
-  }
-  std::vector<TilePos> path;
-  if (came[static_cast<std::size_t>(to.y * w + to.x)] < 0) return path;
-  for (TilePos t = to; !(t == from);) {
-    path.insert(path.begin(), t);
-    const int c = came[static_cast<std::size_t>(t.y * w + t.x)];
-    t = {c % w, c / w};
-  }
-  return path;
-}
-
-// Walks with the arrow keys to the middle of a tile, one axis at a time.
-bool walk_to(PlayDriver& d, TilePos goal) {
-  HeroNode& hero = *d.controller().hero();
-  for (const TilePos t : open_path(d.controller().world()->world_map(), foot_tile(hero.body.position), goal)) {
-    const PixelPos aim{(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE};
-    for (int guard = 0;; ++guard) {
-      if (guard > 240) return false;
-      const double dx = aim.x - hero.body.position.x, dy = aim.y - hero.body.position.y;
-      Key key = Key::unknown;
-      if (dx > 1.5) key = Key::right;
-      else if (dx < -1.5) key = Key::left;
-      else if (dy > 1.5) key = Key::down;
-      else if (dy < -1.5) key = Key::up;
-      if (key == Key::unknown) break;
-      d.key_down(key);
-      d.frame();
-      d.key_up(key);
-    }
-  }
-  return foot_tile(hero.body.position) == goal;
-}
-
-// Turns to face a direction with a tap of its key.
-void face(PlayDriver& d, Key key) {
-  d.key_down(key);
-  d.frame();
-  d.key_up(key);
-  d.frame();
-}
 
 TEST(ControllerTree, NamesOrderAndLayers) {
   PlayDriver d(shared_options());

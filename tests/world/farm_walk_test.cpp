@@ -18,42 +18,14 @@
 #include "world/hero.hpp"
 #include "record/map_data.hpp"
 #include "world/tile_queries.hpp"
+#include "support/walk_path.hpp"
 
 namespace loamridge {
 namespace {
 
 constexpr double STEP = 1.0 / 60.0;
 
-// Four-way steps over open tiles, start excluded.
-std::vector<TilePos> open_path(const WorldMap& world, TilePos from, TilePos to) {
-  const auto [pw, ph] = world.map_size_pixels();
-  const int w = pw / TILE_SIZE;
-  const int h = ph / TILE_SIZE;
-  std::vector<int> came(static_cast<std::size_t>(w * h), -1);
-  std::deque<TilePos> queue{from};
-  came[static_cast<std::size_t>(from.y * w + from.x)] = from.y * w + from.x;
-  while (!queue.empty()) {
-    const TilePos t = queue.front();
-    queue.pop_front();
-    if (t == to) break;
-    for (const TilePos d : {TilePos{1, 0}, TilePos{-1, 0}, TilePos{0, 1}, TilePos{0, -1}}) {
-      const TilePos n{t.x + d.x, t.y + d.y};
-      if (world.is_solid_tile(n)) continue;
-      int& c = came[static_cast<std::size_t>(n.y * w + n.x)];
-      if (c >= 0) continue;
-      c = t.y * w + t.x;
-      queue.push_back(n);
-    }
-  }
-  std::vector<TilePos> path;
-  if (came[static_cast<std::size_t>(to.y * w + to.x)] < 0) return path;
-  for (TilePos t = to; !(t == from);) {
-    path.insert(path.begin(), t);
-    const int c = came[static_cast<std::size_t>(t.y * w + t.x)];
-    t = {c % w, c / w};
-  }
-  return path;
-}
+using testing::open_path;
 
 struct FarmDay {
   ContentDb db{LOAMRIDGE_SOURCE_DIR};
