@@ -654,6 +654,23 @@ TEST(MineScenario, DownToFloorFiveAndBackByTheElevator) {
   EXPECT_EQ(json::get_int(p.run_mine(), "floor"), 5);
 }
 
+// The same trip from the keys: TALK below the hub's ladder, the pickaxe at a rock, TALK on the
+// floor's way up.
+TEST(MineScenario, FromTheKeysDownTheLadderAndBackUp) {
+  Play p = on_hub();
+  p.continue_game();
+  p.stand({19, 5});
+  p.c().hero()->_set_facing({0, -1});
+  p.d().press(Key::x);
+  ASSERT_TRUE(is_mine_floor(p.map()));
+  EXPECT_EQ(p.status(), voiced("Mine floor 1 · break rocks until the ladder appears."));
+  EXPECT_EQ(p.c().selected_slot(), 3);
+  p.stand(p.spot("exit"));
+  p.d().press(Key::x);
+  EXPECT_EQ(p.map(), "mine");
+  EXPECT_EQ(p.status(), voiced("Back at the mine entrance."));
+}
+
 // ---- machines ----
 
 TEST(Machines, TalkAtAMachineByItsStateAndWhatIsHeld) {
@@ -718,6 +735,19 @@ TEST(Machines, TalkAtAMachineByItsStateAndWhatIsHeld) {
   Play p;
   p.continue_game();
   EXPECT_FALSE(p.c()._interact_machine(at));
+}
+
+TEST(MachineScenario, TalkFromTheKeysLoadsThenReports) {
+  Play p;
+  p.continue_game();
+  p.c().hero()->_set_facing({1, 0});
+  const TilePos at = p.c().hero()->target_tile();
+  p.record()["machines"][Rules::tile_key(at.x, at.y)] = {{"type", "jam_pot"}, {"item_id", nullptr}, {"ticks_left", 0}, {"unit", "days"}};
+  p.hold("pawsnip", 2);
+  p.d().press(Key::x);
+  EXPECT_EQ(p.status(), voiced("Jam pot loaded with Pawsnip."));
+  p.d().press(Key::x);
+  EXPECT_EQ(p.status(), voiced("Jam Pot is still working · 2 days left."));
 }
 
 TEST(MachineScenario, JamOverTwoNightsAndABarAfterItsTicks) {
