@@ -133,5 +133,26 @@ TEST(JournalHandOffs, OpeningAtATabLocksTheHeroUntilItCloses) {
   EXPECT_FALSE(c.hero()->body.input_locked);
 }
 
+TEST(JournalHandOffs, OnAPhoneAPageOpeningHidesTheTouchLayerAndADialogueKeepsTheJournalShut) {
+  PlayDriverOptions o = shared_options();
+  o.touch_screen = true;
+  o.window = {720, 1280};
+  PlayDriver d(o);
+  d.press(Key::enter);
+  d.controller().hud()->set_dialogue("", "");
+  d.frame();
+  MobileControls& touch = *d.controller().mobile_controls();
+  ASSERT_TRUE(touch.visible());
+  d.controller()._open_journal_at(Journal::TAB_CALENDAR);
+  EXPECT_FALSE(touch.visible());
+  journal_of(d).close();
+  EXPECT_TRUE(touch.visible());
+
+  d.controller().hud()->set_dialogue("Nana waves from the porch.", "NANA");
+  d.tap(touch.book_rect().center());
+  d.press(Key::j);
+  EXPECT_FALSE(journal_of(d).visible());
+}
+
 }  // namespace
 }  // namespace loamridge
