@@ -85,7 +85,10 @@ void GameController::process(double delta) {
 
   if (_status_seconds > 0.0) {
     _status_seconds -= delta;
-    if (_status_seconds <= 0.0 && _hud && _hud->dialogue_text().empty()) _hud->set_status("", "");
+    if (_status_seconds <= 0.0 && _hud && _hud->dialogue_text().empty()) {
+      _hud->set_status("", "");
+      _reshow_dialogue_beat();
+    }
   }
 }
 

@@ -190,16 +190,28 @@ class GameController : public Node {
   // Dialogue sequences, heart events, meetings and the day-one story (dialogue_flow.cpp,
   // meetings.cpp).
   // True when a dialogue was open and has been advanced.
-  bool _advance_dialogue() { return false; }
-  // Replaces any running sequence; beats are {speaker, text} objects.
-  void _start_dialogue_sequence(const Json& /*beats*/, const std::string& /*completion*/ = {},
-                                const std::string& /*followup_status*/ = {}) {}
+  bool _advance_dialogue();
+  // Replaces any running sequence; beats are {speaker, text} objects. No beats: it finishes at once.
+  void _start_dialogue_sequence(const Json& beats, const std::string& completion = {},
+                                const std::string& followup_status = {});
   // The node is a "NPC_<id>" sprite or a sleeper's marker, both carrying the villager id.
-  void _interact_npc(Node* /*npc*/) {}
-  void _start_day1_intro() {}
-  void _requeue_owed_day1_followup() {}
-  void _check_heart_event() {}
-  void _continue_day1_story_after_water() {}
+  void _interact_npc(Node* npc);
+  // One meeting by villager, resident dog or actor id.
+  void _meet_villager(const std::string& id);
+  static std::string _gift_reaction_line(const std::string& reaction);
+  void _start_day1_intro();
+  void _requeue_owed_day1_followup();
+  void _check_heart_event();
+  void _continue_day1_story_after_water();
+  Json _day1_beats(int first, int end) const;
+  // Empties the sequence, its completion and pending heart event, and closes the box.
+  void _reset_dialogue_sequence();
+  // When a status line's time runs out over a running sequence, its beat shows again.
+  void _reshow_dialogue_beat();
+  std::size_t dialogue_index() const { return _dialogue_index; }
+  const std::string& dialogue_completion() const { return _dialogue_completion; }
+  const std::string& pending_heart_event() const { return _pending_heart_event; }
+  std::size_t dialogue_beats() const { return _dialogue_sequence.size(); }
 
   // end of sequences and meetings.
 
@@ -412,6 +424,15 @@ class GameController : public Node {
   // end of TALK state.
 
   // State of sequences and meetings.
+  std::size_t _dialogue_index = 0;
+  std::string _dialogue_completion;
+  std::string _dialogue_followup_status;
+  std::string _pending_heart_event;
+  void _show_dialogue_beat();
+  void _finish_dialogue_sequence();
+  void _sync_dialogue_lock();
+  // A hint that stands 10 s, when the lifetime cap lets it show at all.
+  void _set_long_hint(const std::string& text);
 
   // end of sequence state.
 

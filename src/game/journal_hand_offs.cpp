@@ -119,9 +119,8 @@ void GameController::reload_after_restore(bool persisted) {
   _update_camera_limits();
   _spawn_npcs();
   _select_slot(0);
-  _dialogue_sequence.clear();
+  _reset_dialogue_sequence();
   _clear_pending_confirms();
-  if (_hud) _hud->set_dialogue("", "");
   if (persisted) _set_status("Backup restored.");
   else if (_game->save_write_blocked) _set_status(_game->save_block_reason);
   else _set_status("Backup loaded for this session but could NOT be saved.");

@@ -59,6 +59,12 @@ void PlayDriver::press(Key key) {
   frame();
 }
 
+int PlayDriver::finish_dialogue() {
+  int presses = 0;
+  for (; presses < 64 && _controller->_dialogue_is_open(); ++presses) press(Key::x);
+  return presses;
+}
+
 void PlayDriver::action(const std::string& name) { run_script("action " + name); }
 void PlayDriver::tap(Vec2 p) { run_script("tap " + std::to_string(p.x) + " " + std::to_string(p.y)); }
 void PlayDriver::click(Vec2 p) { run_script("click " + std::to_string(p.x) + " " + std::to_string(p.y)); }

@@ -39,6 +39,8 @@ class PlayDriver {
   void key_down(Key key);
   void key_up(Key key);
   void press(Key key);
+  // Presses TALK until no dialogue is open (a new farm's intro, say); the presses it took.
+  int finish_dialogue();
   void action(const std::string& name);
   void tap(Vec2 point);
   void click(Vec2 point);

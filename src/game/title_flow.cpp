@@ -43,9 +43,8 @@ void GameController::_start_new_farm() {
   _recovered_at_boot = false;
   _held_item = Json::object();
   _selected_slot = 0;
-  _dialogue_sequence.clear();
+  _reset_dialogue_sequence();
   _clear_pending_confirms();
-  if (_hud) _hud->set_dialogue("", "");
 
   _world->load_map("farm");
   _hero->body.facing = "E";

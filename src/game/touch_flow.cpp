@@ -44,10 +44,10 @@ void GameController::_hide_mobile_controls() {
   if (_hud) _hud->set_objective_claim_regions({});
 }
 
-void GameController::_on_dialogue_open_changed(bool is_open) {
-  if (_hero) _hero->body.dialogue_locked = is_open;
+void GameController::_on_dialogue_open_changed(bool /*is_open*/) {
   _cancel_active_input();
-  if (_mobile) _mobile->set_movement_claims_blocked(is_open);
+  // The lock and the stick follow the running sequence too, not only the box.
+  _sync_dialogue_lock();
 }
 
 void GameController::update_ui_proximity() {

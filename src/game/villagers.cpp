@@ -58,6 +58,13 @@ std::string alias_map(std::string_view map) {
   return std::string(map);
 }
 
+std::vector<std::string> map_aliases_of(std::string_view map) {
+  std::vector<std::string> written_names;
+  for (const auto& [written, used] : MAP_ALIASES)
+    if (used == map) written_names.emplace_back(written);
+  return written_names;
+}
+
 std::string alias_anchor(std::string_view resolved_map, std::string_view anchor) {
   const std::string key = std::string(resolved_map) + ":" + std::string(anchor);
   for (const auto& [written, used] : ANCHOR_ALIASES)

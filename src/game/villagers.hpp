@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/assets.hpp"
 #include "platform/camera.hpp"
@@ -22,6 +23,8 @@ namespace Villagers {
 
 // A map or anchor name as the schedules write it, resolved to the one the maps use.
 std::string alias_map(std::string_view map);
+// The names written for a map, in the alias table's order.
+std::vector<std::string> map_aliases_of(std::string_view map);
 std::string alias_anchor(std::string_view resolved_map, std::string_view anchor);
 // {map, x, y} in tiles for a tile or anchor reference.
 Json resolve_position(const ContentDb& content, const Json& at);

@@ -59,6 +59,7 @@ TEST(ControllerNotifications, EachNotificationSavesOnlyWithAFarm) {
 TEST(ControllerTitleFlow, ResetSavesMenuAndTheTitleOffersContinue) {
   PlayDriver d(options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   d.press(Key::r);
   EXPECT_EQ(reasons(d).back(), "menu");
   EXPECT_TRUE(title(d).visible());
@@ -109,15 +110,17 @@ TEST(ControllerFrame, TheTitleAndADialogueHoldTheClockAndTheAutosave) {
 TEST(ControllerFrame, AutosaveEveryFiveSecondsAndTheBlockedNoticeOncePerMinute) {
   PlayDriver d(options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   const auto autosaves = [&] {
     int n = 0;
     for (const auto& r : reasons(d)) n += r == "autosave";
     return n;
   };
+  const int intro = autosaves();  // the intro's end saves too
   d.wait(5.0);
-  EXPECT_EQ(autosaves(), 1);
+  EXPECT_EQ(autosaves(), intro + 1);
   d.wait(5.0);
-  EXPECT_EQ(autosaves(), 2);
+  EXPECT_EQ(autosaves(), intro + 2);
   // A newer save blocks writing: the notice shows at the first autosave, then not for a minute.
   d.game().save_write_blocked = true;
   d.game().save_block_reason = "A newer save blocks writing.";
@@ -138,6 +141,7 @@ TEST(ControllerFrame, OtherFailedAutosavesAreToldOncePerMinute) {
   auto storage = std::make_shared<MemoryStorage>();
   PlayDriver d(options(storage));
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   storage->inject_on(MemoryStorage::Op::open_write, std::string(SAVE_TEMP_FILE), MemoryStorage::Fault::fail);
   d.wait(5.0);
   EXPECT_EQ(status(d), voiced("Saving failed · free some space; the game will keep trying."));
@@ -183,6 +187,7 @@ TEST(ControllerAudit, OffUnlessFlaggedAndNumberedFromOne) {
 TEST(ControllerInput, TheFirstTouchSwitchesTouchModeForGood) {
   PlayDriver d(options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   EXPECT_FALSE(d.controller().touch_ui_enabled());
   d.tap({500, 100});
   EXPECT_TRUE(d.controller().touch_ui_enabled());

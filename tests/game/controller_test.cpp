@@ -189,6 +189,17 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
     EXPECT_EQ(c.save_calls().back().reason, "menu");
     EXPECT_FALSE(c.hero()->body.input_locked);
 
+    // The intro holds the hero until its two beats are read.
+    EXPECT_EQ(hud_of(d).dialogue_speaker(), "NANA");
+    EXPECT_NE(hud_of(d).dialogue_text().find(voiced("welcome home to Pippo farm.")), std::string::npos);
+    EXPECT_TRUE(c.hero()->body.dialogue_locked);
+    EXPECT_EQ(d.finish_dialogue(), 2);
+    EXPECT_TRUE(json::get_bool(d.record()["flags"], "day1_intro"));
+    EXPECT_EQ(c.save_calls().back().reason, "autosave");
+    EXPECT_EQ(hud_of(d).status_text(), voiced("first goal · hoe nana's marked shelter plot, plant pawsnips, then water them."));
+    EXPECT_NEAR(c.status_seconds(), 10.0, 0.1);
+    EXPECT_FALSE(c.hero()->body.dialogue_locked);
+
     ASSERT_TRUE(walk_to(d, {plot.x, plot.y - 1}));
     face(d, Key::down);
     ASSERT_EQ(c.hero()->target_tile(), plot);
@@ -216,8 +227,15 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
     d.press(Key::c);
     d.wait(0.3);
     EXPECT_TRUE(json::get_bool(d.record()["farm"]["crops"][key], "watered"));
-    EXPECT_EQ(hud_of(d).status_text(), voiced("The soil drinks it in."));
+    // The first watering of the marked plot brings nana back with the follow-up.
+    EXPECT_TRUE(json::get_bool(d.record()["flags"], "first_watered_crop"));
+    EXPECT_TRUE(json::get_bool(d.record()["flags"], "day1_followup_queued"));
+    EXPECT_NE(hud_of(d).dialogue_text().find(voiced("nose in the dirt")), std::string::npos);
     EXPECT_EQ(d.save_writes(), writes + 1);
+    EXPECT_EQ(d.finish_dialogue(), 2);
+    EXPECT_TRUE(json::get_bool(d.record()["flags"], "day1_beat"));
+    EXPECT_FALSE(json::has(d.record()["flags"], "day1_followup_queued"));
+    EXPECT_EQ(hud_of(d).status_text(), voiced("next · grow nana's pawsnip, then take the east road to the shelter."));
     std::vector<std::string> strokes;  // the walk's footsteps aside
     for (const std::string& s : d.sounds())
       if (s != "step") strokes.push_back(s);
@@ -299,6 +317,7 @@ TEST(ControllerScenario, HarvestEatAndTheAxeFromAFixtureSave) {
 TEST(ControllerHotbar, HintsCountStartUpsSelectionAndStopAtThree) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   const std::string hoe_hint = "hoe selected · press c/space in front of pippo";
   // Start-up counted one and the new farm's slot 0 another.
   EXPECT_EQ(d.record()["flags"]["hint_toast_counts"][hoe_hint], 1);
@@ -330,11 +349,12 @@ TEST(ControllerHotbar, WheelMovesTheSlotOnlyInPlay) {
 TEST(ControllerUse, BareHandAndOffTheFarm) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   d.record()["favourites"][4] = nullptr;
   d.press(Key::num_5);
   d.press(Key::c);
   EXPECT_EQ(hud_of(d).status_text(), voiced("Select a tool, seed, food, or placeable from the hotbar or BAG."));
-  EXPECT_EQ(d.controller().save_calls().size(), 1u);  // only the new farm's
+  EXPECT_EQ(d.controller().save_calls().size(), 2u);  // only the new farm's and the intro's
 }
 
 TEST(ControllerUse, TheWatchdogFreesAStrokeThatNeverFinishes) {
@@ -353,6 +373,7 @@ TEST(ControllerUse, TheWatchdogFreesAStrokeThatNeverFinishes) {
 TEST(ControllerUse, ReducedMotionActsWithinThePress) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   GameController& c = d.controller();
   c.hero()->body.reduced_motion = true;
   ASSERT_TRUE(walk_to(d, {15, 11}));

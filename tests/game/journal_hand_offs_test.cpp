@@ -22,6 +22,7 @@ Journal& journal_of(PlayDriver& d) { return *d.controller().journal(); }
 TEST(JournalHandOffs, TheJournalKeyOpensItLockedAndASettingToggles) {
   PlayDriver d(shared_options());
   d.press(Key::enter);  // NEW FARM
+  d.finish_dialogue();  // the day-one intro
   GameController& c = d.controller();
   ASSERT_FALSE(c.hero()->body.input_locked);
   d.press(Key::j);
@@ -49,6 +50,7 @@ TEST(JournalHandOffs, TheJournalKeyOpensItLockedAndASettingToggles) {
 TEST(JournalHandOffs, APackStackSelectsTheSlotThatPinsIt) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   d.press(Key::j);
   Journal& j = journal_of(d);
   for (int i = 0; i < 3; ++i) d.press(Key::down);  // the third stack, the axe, pinned to slot 2
@@ -65,6 +67,7 @@ TEST(JournalHandOffs, ARestoreReloadsTheFarmWithItsStatus) {
 
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   d.host().clipboard = code;
   d.press(Key::j);
   d.press(Key::q);

@@ -68,6 +68,7 @@ TEST(PlayScript, OneScriptTwiceGivesTheSameSave) {
 TEST(PlayScript, TheClockOverFrameListsWithPausesAndFocus) {
   PlayDriver d(options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   const auto minutes = [&] { return json::get_int(d.record()["run"], "time_min", 360); };
   const std::int64_t start = minutes();
   d.wait(1.75 * 2);  // two ticks of real time

@@ -81,6 +81,7 @@ TEST(WarpRules, ExteriorDoorsAndLocks) {
 TEST(WarpScenario, WalkingUpIntoTheFarmhouseDoorGoesIndoorsAndBack) {
   PlayDriver d(shared_options());
   d.press(Key::enter);  // NEW FARM
+  d.finish_dialogue();  // the day-one intro
   GameController& c = d.controller();
   ASSERT_EQ(c.world()->map_id(), "farm");
   c.hero()->set_spawn(tile_foot({11, 9}));
@@ -105,6 +106,7 @@ TEST(WarpScenario, WalkingUpIntoTheFarmhouseDoorGoesIndoorsAndBack) {
 TEST(WarpScenario, TheSealedGreenhouseSaysSoAndStaysShut) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   GameController& c = d.controller();
   c.hero()->set_spawn(tile_foot({33, 9}));
   hold(d, Key::up, 20);
@@ -122,6 +124,7 @@ TEST(WarpScenario, TheSealedGreenhouseSaysSoAndStaysShut) {
 TEST(SleepScenario, TheBedAsksThenTheNightRunsBehindTheCurtain) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   GameController& c = d.controller();
   ASSERT_TRUE(c.world()->load_map("farmhouse"));
   c.hero()->set_spawn(c.world()->anchor_position("bed"));
