@@ -52,6 +52,7 @@ struct Farm {
   explicit Farm(const ContentDb& content = bin_content(), Vec2 window = {960, 540})
       : d(options_with(content, window)) {
     d.press(Key::enter);
+    d.finish_dialogue();  // the day-one intro
     c().set_meta("agent_economy_audit_enabled", true);
   }
   GameController& c() { return d.controller(); }
