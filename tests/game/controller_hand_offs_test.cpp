@@ -91,6 +91,7 @@ TEST(ControllerHandOffs, ClosedShopsSayWhyAndOpenOnesLockTheHero) {
   };
   PlayDriver d(options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   GameController& c = d.controller();
   for (const Case& k : cases) {
     const std::string label = std::string(k.vendor) + " day " + std::to_string(k.day) + " at " + std::to_string(k.minute);
@@ -123,6 +124,7 @@ TEST(ControllerHandOffs, TheBagKeyWaitsOnlyForAFishOnTheLine) {
   for (const Case& k : cases) {
     PlayDriver d(options());
     d.press(Key::enter);
+    d.finish_dialogue();  // the day-one intro
     d.controller().hud()->set_dialogue("", "");
     if (*k.phase) d.record()["run"]["fishing"] = {{"phase", k.phase}};
     d.controller()._toggle_bag();
@@ -151,6 +153,7 @@ TEST(ControllerHandOffs, JournalBatchesSaveOnceAndTheLastLineWins) {
   for (const Case& k : cases) {
     PlayDriver d(options());
     d.press(Key::enter);
+    d.finish_dialogue();  // the day-one intro
     GameController& c = d.controller();
     c.set_meta("agent_economy_audit_enabled", true);
     c.hud()->set_dialogue("", "");

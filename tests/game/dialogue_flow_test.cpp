@@ -216,6 +216,7 @@ TEST(DialogueSequence, AStatusLineMidSequenceHidesTheBeatWithoutFreeingTheHero) 
   c._set_status("BITE! Tap USE now.");
   EXPECT_EQ(p.hud().dialogue_text(), "");
   EXPECT_TRUE(c.hero()->body.dialogue_locked);
+  EXPECT_TRUE(c.mobile_controls()->movement_claims_blocked);
   const std::int64_t before = minutes();
   p.d.key_down(Key::right);
   p.d.wait(4.2);
@@ -233,6 +234,7 @@ TEST(DialogueSequence, AStatusLineMidSequenceHidesTheBeatWithoutFreeingTheHero) 
   p.d.press(Key::x);
   EXPECT_FALSE(c._dialogue_is_open());
   EXPECT_FALSE(c.hero()->body.dialogue_locked);
+  EXPECT_FALSE(c.mobile_controls()->movement_claims_blocked);
   p.d.wait(4.2);
   EXPECT_EQ(p.hud().dialogue_text(), "");
 }

@@ -104,6 +104,7 @@ bool saved_for(const GameController& c, const std::string& reason) {
 TEST(JournalHandOffs, AWingDonationShowsItsStatusAndTheKitchenClosesTheJournal) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
   Json& r = d.record();
   r["flags"]["wing_unlocked_garden"] = true;
   r["bundles"]["summer_basket"]["donated"] = {{"n0", 3}, {"n1", 3}, {"n2", 5}, {"n3", 1}};

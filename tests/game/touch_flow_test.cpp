@@ -24,10 +24,10 @@ PlayDriverOptions phone() {
 
 MobileControls& touch_of(PlayDriver& d) { return *d.controller().mobile_controls(); }
 
-// NEW FARM from the title, then the day-one dialogue (if any) dismissed so play is free.
+// NEW FARM from the title, then the day-one dialogue read so play is free.
 void start_farm(PlayDriver& d) {
   d.press(Key::enter);
-  d.controller().hud()->set_dialogue("", "");
+  d.finish_dialogue();
   d.frame();
 }
 
