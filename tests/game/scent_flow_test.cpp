@@ -29,7 +29,10 @@ struct Farm {
     return o;
   }()};
   GameController& c = d.controller();
-  Farm() { d.press(Key::enter); }
+  Farm() {
+    d.press(Key::enter);
+    d.finish_dialogue();  // the day-one intro
+  }
   Json& record() { return d.record(); }
   std::string status() { return c.hud()->status_text(); }
   std::size_t saves() { return c.save_calls().size(); }
