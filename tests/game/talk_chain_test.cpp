@@ -284,6 +284,7 @@ TEST(TalkChain, FirstMatchesAndTheConeLast) {
     rig.at("farm", {12, 15}, UP);
     rig.villager("bruno", tile_foot({12, 14}));
     EXPECT_EQ(talk(rig).status, "");
+    EXPECT_EQ(rig.c.hud()->dialogue_speaker(), "BRUNO");
   }
   // The cone reaches a villager a tile and a half ahead; behind, nobody is there.
   {
@@ -292,6 +293,8 @@ TEST(TalkChain, FirstMatchesAndTheConeLast) {
     const PixelPos hero = rig.c.hero()->body.position;
     rig.villager("bruno", {hero.x + 50, hero.y});
     EXPECT_EQ(talk(rig).status, "");
+    EXPECT_EQ(rig.c.hud()->dialogue_speaker(), "BRUNO");
+    rig.d.finish_dialogue();
     rig.c.hero()->body.facing_vector = LEFT;
     EXPECT_EQ(talk(rig).status, normalize_voice_text("Nothing nearby needs attention."));
   }
