@@ -63,6 +63,7 @@ struct IndexedObject : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   template <KeyLike K>
   std::pair<iterator, bool> emplace(K&& key, T&& value) {
     if (const auto it = find(key); it != this->end()) return {it, false};
+    make_room();
     Container::emplace_back(std::forward<K>(key), std::forward<T>(value));
     appended();
     return {std::prev(this->end()), true};
@@ -70,6 +71,7 @@ struct IndexedObject : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   std::pair<iterator, bool> insert(value_type&& member) { return emplace(member.first, std::move(member.second)); }
   std::pair<iterator, bool> insert(const value_type& member) {
     if (const auto it = find(member.first); it != this->end()) return {it, false};
+    make_room();
     Container::push_back(member);
     appended();
     return {std::prev(this->end()), true};
@@ -129,6 +131,22 @@ struct IndexedObject : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
   const value_type& member(std::size_t position) const { return Container::operator[](position); }
+
+  // The vector would copy every member, subtree and all, to grow: a pair with a const key may
+  // throw when moved. Here only the keys are copied; should one copy fail, the values go back.
+  void make_room() {
+    if (this->size() < this->capacity()) return;
+    Container grown(this->get_allocator());
+    grown.reserve(this->size() < 4 ? 4 : this->size() * 2);
+    Container& members = *this;
+    try {
+      for (auto& m : members) grown.emplace_back(m.first, std::move(m.second));
+    } catch (...) {
+      for (std::size_t i = 0; i < grown.size(); ++i) members[i].second = std::move(grown[i].second);
+      throw;
+    }
+    members.swap(grown);
+  }
 
   static std::size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
 

@@ -18,7 +18,7 @@ struct Grid {
   std::vector<char> tillable;
   std::vector<char> decor_origin;
 
-  explicit Grid(const Json& map_json) : map(map_json) {
+  explicit Grid(const Json& map_json) : map(map_json, MapData::FieldsOnly{}) {
     const auto cells = static_cast<std::size_t>(std::max(0, map.w) * std::max(0, map.h));
     tillable.assign(cells, 0);
     decor_origin.assign(cells, 0);

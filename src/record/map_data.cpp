@@ -118,9 +118,13 @@ MapGroup map_group(std::string_view map_id) {
   return MapGroup::interior;
 }
 
-MapData::MapData(const Json& map) {
+MapData::MapData(const Json& map) : MapData(map, FieldsOnly{}) {
+  if (map.is_object()) _json = map;
+}
+
+MapData::MapData(const Json& map, FieldsOnly) {
   if (!map.is_object()) return;
-  _json = map;
+  _empty = map.empty();
   id = json::get_str(map, "id");
   has_name = json::at(map, "name").is_string();
   name = json::get_str(map, "name");

@@ -68,10 +68,14 @@ class MapData {
   MapData() = default;
   // Reads every key with its default; anything of the wrong kind counts as absent.
   explicit MapData(const Json& map);
+  // The same fields without a copy of the object: json() is then an empty object. For readers
+  // that run on every load, where copying a whole map would cost more than reading it.
+  struct FieldsOnly {};
+  MapData(const Json& map, FieldsOnly);
 
   // The object it was read from, for readers of keys this record does not name.
   const Json& json() const { return _json; }
-  bool empty() const { return _json.empty(); }
+  bool empty() const { return _empty; }
 
   std::string id;
   std::string name;
@@ -113,6 +117,7 @@ class MapData {
 
  private:
   Json _json = Json::object();
+  bool _empty = true;
   std::array<int, 2> _building_anchor = {-1, -1};
   // Per tile, a slice of _blockers: the decor rows that block it (usually none or one).
   std::vector<int> _blocker_start;

@@ -95,13 +95,14 @@ std::int64_t version_of(const Json& obj) { return json::whole_or(json::at(obj, "
 class VersionProbe {
  public:
   using J = Json;
-  bool null() { return value(Json()); }
-  bool boolean(bool b) { return value(Json(b)); }
-  bool number_integer(J::number_integer_t n) { return value(Json(n)); }
-  bool number_unsigned(J::number_unsigned_t n) { return value(Json(n)); }
-  bool number_float(J::number_float_t d, const J::string_t&) { return value(Json(d)); }
-  bool string(J::string_t& s) { return value(Json(s)); }
-  bool binary(J::binary_t&) { return value(Json()); }
+  // Only the value under `v` is made a Json; every other one is passed over.
+  bool null() { return value([] { return Json(); }); }
+  bool boolean(bool b) { return value([b] { return Json(b); }); }
+  bool number_integer(J::number_integer_t n) { return value([n] { return Json(n); }); }
+  bool number_unsigned(J::number_unsigned_t n) { return value([n] { return Json(n); }); }
+  bool number_float(J::number_float_t d, const J::string_t&) { return value([d] { return Json(d); }); }
+  bool string(J::string_t& s) { return value([&s] { return Json(s); }); }
+  bool binary(J::binary_t&) { return value([] { return Json(); }); }
   bool start_object(std::size_t) {
     if (_depth == 0) _object = true;
     return open();
@@ -121,8 +122,9 @@ class VersionProbe {
   }
 
  private:
-  bool value(const Json& v) {
-    if (_depth == 1 && _at_v) _version = json::whole_or(v, 0);
+  template <class Make>
+  bool value(Make&& make) {
+    if (_depth == 1 && _at_v) _version = json::whole_or(make(), 0);
     _at_v = false;
     return true;
   }
