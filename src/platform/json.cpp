@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -44,10 +46,13 @@ double number_from_text(const std::string& s) {
 
 using Serializer = nlohmann::detail::serializer<Json>;
 
-// A key of plain printable ASCII needs no escaping; any other goes through the library.
+// Plain printable ASCII needs no escaping; any other text goes through the library.
+bool plain_text(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
 void write_key(const std::string& key, Serializer& scalars, std::string& out) {
-  const bool plain = std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-  if (plain) {
+  if (plain_text(key)) {
     out.push_back('"');
     out += key;
     out.push_back('"');
@@ -56,52 +61,107 @@ void write_key(const std::string& key, Serializer& scalars, std::string& out) {
   }
 }
 
-void write_sorted(const Json& v, Serializer& scalars, std::string& out) {
+template <class Number>
+void write_number(Number n, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+// A member with the first eight bytes of its key as one number, so most comparisons of a
+// sort touch neither the member nor its key. Shorter keys are padded with zero bytes, which
+// keeps byte order: equal leading numbers fall back to the whole keys.
+struct Keyed {
+  // Left unset by default: a small object's array is filled only as far as it has members.
+  std::uint64_t lead;
+  const Json::object_t::value_type* member;
+
+  Keyed() = default;
+  explicit Keyed(const Json::object_t::value_type& m) : member(&m) {
+    const std::string& key = m.first;
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    lead = 0;
+    for (unsigned char b : bytes) lead = (lead << 8) | b;
+  }
+  bool operator<(const Keyed& other) const {
+    if (lead != other.lead) return lead < other.lead;
+    return member->first < other.member->first;
+  }
+};
+
+// Returns how deeply the value nests, so the text need not be scanned for it again.
+int write_sorted(const Json& v, Serializer& scalars, std::string& out) {
   switch (v.type()) {
     case Json::value_t::object: {
       const auto& members = v.get_ref<const Json::object_t&>();
-      using Member = const Json::object_t::value_type*;
-      const auto by_key = [](Member a, Member b) { return a->first < b->first; };
-      const auto write_members = [&](Member* begin, Member* end) {
+      int deepest = 0;
+      const auto write_members = [&](const Keyed* begin, const Keyed* end) {
         out.push_back('{');
-        for (Member* it = begin; it != end; ++it) {
+        for (const Keyed* it = begin; it != end; ++it) {
           if (it != begin) out.push_back(',');
-          write_key((*it)->first, scalars, out);
+          write_key(it->member->first, scalars, out);
           out.push_back(':');
-          write_sorted((*it)->second, scalars, out);
+          deepest = std::max(deepest, write_sorted(it->member->second, scalars, out));
         }
         out.push_back('}');
       };
       // Most objects are small: their order is found without touching the heap.
       constexpr std::size_t SMALL = 16;
       if (members.size() <= SMALL) {
-        std::array<Member, SMALL> items{};
+        std::array<Keyed, SMALL> items;
         std::size_t n = 0;
-        for (const auto& member : members) items[n++] = &member;
-        std::sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n), by_key);
+        for (const auto& member : members) items[n++] = Keyed(member);
+        if (n > 1) std::sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n));
         write_members(items.data(), items.data() + n);
       } else {
-        std::vector<Member> items;
+        std::vector<Keyed> items;
         items.reserve(members.size());
-        for (const auto& member : members) items.push_back(&member);
-        std::sort(items.begin(), items.end(), by_key);
+        for (const auto& member : members) items.emplace_back(member);
+        std::sort(items.begin(), items.end());
         write_members(items.data(), items.data() + items.size());
       }
-      break;
+      return deepest + 1;
     }
     case Json::value_t::array: {
       out.push_back('[');
+      int deepest = 0;
       bool first = true;
       for (const auto& element : v) {
         if (!first) out.push_back(',');
         first = false;
-        write_sorted(element, scalars, out);
+        deepest = std::max(deepest, write_sorted(element, scalars, out));
       }
       out.push_back(']');
-      break;
+      return deepest + 1;
     }
+    // The scalars a record is made of, written as the library writes them.
+    case Json::value_t::string: {
+      const auto& text = v.get_ref<const std::string&>();
+      if (plain_text(text)) {
+        out.push_back('"');
+        out += text;
+        out.push_back('"');
+      } else {
+        scalars.dump(v, false, false, 0);
+      }
+      return 0;
+    }
+    case Json::value_t::number_integer:
+      write_number(v.get<std::int64_t>(), out);
+      return 0;
+    case Json::value_t::number_unsigned:
+      write_number(v.get<std::uint64_t>(), out);
+      return 0;
+    case Json::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      return 0;
+    case Json::value_t::null:
+      out += "null";
+      return 0;
     default:
       scalars.dump(v, false, false, 0);
+      return 0;
   }
 }
 
@@ -243,9 +303,9 @@ Json& ensure_arr(Json& parent, std::string_view key) {
   return v;
 }
 
-void append_sorted(const Json& value, std::string& out) {
+int append_sorted(const Json& value, std::string& out) {
   Serializer scalars(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace);
-  write_sorted(value, scalars, out);
+  return write_sorted(value, scalars, out);
 }
 
 void append_key(const std::string& key, std::string& out) {

@@ -58,8 +58,9 @@ Json& ensure_arr(Json& parent, std::string_view key);
 
 // Compact UTF-8 text with every object's keys in ascending byte order, the save format.
 std::string dump_sorted(const Json& value);
-// The same, written at the end of `out`; and one key as the save format writes it.
-void append_sorted(const Json& value, std::string& out);
+// The same, written at the end of `out`; returns how deeply it nests (0 for a scalar, 1 for
+// an array or object of scalars). And one key as the save format writes it.
+int append_sorted(const Json& value, std::string& out);
 void append_key(const std::string& key, std::string& out);
 
 // Two-space indented text in insertion order, for authored content files.

@@ -96,22 +96,35 @@ bool FileStorage::exists(std::string_view name) {
 }
 
 std::optional<std::string> FileStorage::read(std::string_view name) {
-  const int fd = ::open(path_of(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   std::string out;
-  char buffer[65536];
+  if (!read_into(name, out)) return std::nullopt;
+  return out;
+}
+
+bool FileStorage::read_into(std::string_view name, std::string& out) {
+  const int fd = ::open(path_of(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Read straight into the text, sized from the file so a save is read in one call; the
+  // file may still grow or shrink while it is read.
+  struct stat st {};
+  const std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  out.clear();
+  out.resize(expected > 0 ? expected + 1 : 4096);
+  std::size_t used = 0;
   while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (used == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
-      return std::nullopt;
+      return false;
     }
     if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  return out;
+  out.resize(used);
+  return true;
 }
 
 std::unique_ptr<StorageWriter> FileStorage::open_write(std::string_view name) {

@@ -37,6 +37,13 @@ class Storage {
   virtual bool exists(std::string_view name) = 0;
   // The whole file, or nothing when it is missing or cannot be opened or read.
   virtual std::optional<std::string> read(std::string_view name) = 0;
+  // The same into `out`, reusing its room; false (and `out` of no use) where read() gives nothing.
+  virtual bool read_into(std::string_view name, std::string& out) {
+    auto text = read(name);
+    if (!text) return false;
+    out = std::move(*text);
+    return true;
+  }
   // Null when the file cannot be created.
   virtual std::unique_ptr<StorageWriter> open_write(std::string_view name) = 0;
   // Replaces a file already at `to`.
@@ -68,6 +75,7 @@ class FileStorage : public Storage {
   std::string describe(std::string_view name) const override;
   bool exists(std::string_view name) override;
   std::optional<std::string> read(std::string_view name) override;
+  bool read_into(std::string_view name, std::string& out) override;
   std::unique_ptr<StorageWriter> open_write(std::string_view name) override;
   bool rename(std::string_view from, std::string_view to) override;
   bool remove(std::string_view name) override;

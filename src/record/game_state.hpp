@@ -127,6 +127,8 @@ class GameState {
   void parse_file(FoundFile& f);
   void probe_file(FoundFile& f);
   void judge_file(FoundFile& f);
+  // The file of this run that the text is byte for byte, if any; compared once per file found.
+  const std::pair<std::string, std::int64_t>* known_copy(FoundFile& f);
   bool load_found(FoundFile& f);
   void scan_for_newer_saves(FoundFile& main, FoundFile& temp, FoundFile& prev);
   std::string quarantine_copy(const std::string& bytes, std::int64_t version);
@@ -151,6 +153,12 @@ class GameState {
   bool _prev_unread = false;
   // Texts this run wrote or proved, with their generations, so a save need not parse them again.
   std::array<std::pair<std::string, std::int64_t>, 2> _known_files{};
+  std::uint64_t _known_stamp = 1;  // raised whenever _known_files change
+  // Room of texts a save has finished with, so the next one reads and writes without
+  // asking the system for fresh memory.
+  std::vector<std::string> _spare_texts;
+  std::string spare_text();
+  void keep_spare(std::string&& text);
 };
 
 }  // namespace loamridge

@@ -29,11 +29,12 @@ std::vector<Member> sorted_members(const Json& obj) {
 
 // The record as it is written, serialised once: the day's sniff wisp is not kept and the
 // recovery mark never is. Where the generation stands is kept, so a save can raise it in
-// the text without writing the record again.
+// the text without writing the record again, and how deeply the text nests.
 struct Payload {
   std::string text;
   std::size_t gen_at = std::string::npos;
   std::size_t gen_size = 0;
+  int depth = 0;
 
   void set_generation(std::int64_t gen) {
     if (gen_at == std::string::npos) return;
@@ -43,13 +44,17 @@ struct Payload {
   }
 };
 
-Payload build_payload(const Json& data) {
-  Payload p;
+// Written into `p`, whose text may bring room of its own; `room` is about how long the
+// text will be, so it is not copied as it grows.
+void build_payload(const Json& data, Payload& p, std::size_t room) {
+  p.text.clear();
+  p.text.reserve(room);
   if (!data.is_object()) {
-    p.text = json::dump_sorted(data);
-    return p;
+    p.depth = json::append_sorted(data, p.text);
+    return;
   }
   static const std::string sniff_key = "sniff";
+  int deepest = 0;
   p.text.push_back('{');
   bool first = true;
   for (const auto& [key, value] : sorted_members(data)) {
@@ -60,7 +65,7 @@ Payload build_payload(const Json& data) {
     p.text.push_back(':');
     if (*key == "save_gen") {
       p.gen_at = p.text.size();
-      json::append_sorted(*value, p.text);
+      deepest = std::max(deepest, json::append_sorted(*value, p.text));
       p.gen_size = p.text.size() - p.gen_at;
     } else if (*key == "run" && value->is_object()) {
       std::vector<Member> run = sorted_members(*value);
@@ -72,19 +77,27 @@ Payload build_payload(const Json& data) {
                                     [](const std::string& k, const Member& m) { return k < *m.first; }),
                    Member{&sniff_key, &json::null_value()});
       }
+      int run_deepest = 0;
       p.text.push_back('{');
       for (std::size_t i = 0; i < run.size(); ++i) {
         if (i > 0) p.text.push_back(',');
         json::append_key(*run[i].first, p.text);
         p.text.push_back(':');
-        json::append_sorted(*run[i].second, p.text);
+        run_deepest = std::max(run_deepest, json::append_sorted(*run[i].second, p.text));
       }
       p.text.push_back('}');
+      deepest = std::max(deepest, run_deepest + 1);
     } else {
-      json::append_sorted(*value, p.text);
+      deepest = std::max(deepest, json::append_sorted(*value, p.text));
     }
   }
   p.text.push_back('}');
+  p.depth = deepest + 1;
+}
+
+Payload build_payload(const Json& data) {
+  Payload p;
+  build_payload(data, p, 0);
   return p;
 }
 
@@ -144,14 +157,19 @@ class VersionProbe {
   std::int64_t _version = 0;
 };
 
-bool write_proved(Storage& storage, std::string_view name, const std::string& bytes) {
+// `back` is room for reading the file again.
+bool write_proved(Storage& storage, std::string_view name, const std::string& bytes, std::string& back) {
   auto writer = storage.open_write(name);
   if (!writer) return false;
   const bool written = writer->write(bytes) && writer->flush() && writer->sync();
   const bool closed = writer->close();
   if (!written || !closed) return false;
-  const auto back = storage.read(name);
-  return back && *back == bytes;
+  return storage.read_into(name, back) && back == bytes;
+}
+
+bool write_proved(Storage& storage, std::string_view name, const std::string& bytes) {
+  std::string back;
+  return write_proved(storage, name, bytes, back);
 }
 
 // Every blank is dropped, inside the code too: mail clients wrap long lines.
@@ -178,6 +196,8 @@ struct GameState::FoundFile {
   bool judged = false;
   std::int64_t gen = -1;  // -1 unless the file may be loaded
   std::string refusal;
+  std::uint64_t known_checked = 0;  // the stamp of the known files it was compared with
+  int known = -1;                    // which of them it is
 
   // Present but not read: an I/O error, not bad contents.
   bool unread() const { return exists && !text; }
@@ -189,9 +209,28 @@ GameState::FoundFile GameState::find_file(std::string_view name) {
   f.name = name;
   f.exists = _storage->exists(name);
   // A file that reads is there, whatever the directory said.
-  f.text = _storage->read(name);
-  if (f.text) f.exists = true;
+  std::string text = spare_text();
+  if (_storage->read_into(name, text)) {
+    f.text = std::move(text);
+    f.exists = true;
+  } else {
+    keep_spare(std::move(text));
+  }
   return f;
+}
+
+std::string GameState::spare_text() {
+  if (_spare_texts.empty()) return {};
+  std::string text = std::move(_spare_texts.back());
+  _spare_texts.pop_back();
+  text.clear();
+  return text;
+}
+
+void GameState::keep_spare(std::string&& text) {
+  // A save holds at most this many texts at once beside the two known files.
+  constexpr std::size_t KEPT = 4;
+  if (text.capacity() > 0 && _spare_texts.size() < KEPT) _spare_texts.push_back(std::move(text));
 }
 
 void GameState::parse_file(FoundFile& f) {
@@ -208,13 +247,23 @@ void GameState::parse_file(FoundFile& f) {
   }
 }
 
+const std::pair<std::string, std::int64_t>* GameState::known_copy(FoundFile& f) {
+  if (!f.text) return nullptr;
+  if (f.known_checked != _known_stamp) {
+    f.known_checked = _known_stamp;
+    f.known = -1;
+    for (std::size_t i = 0; i < _known_files.size() && f.known < 0; ++i) {
+      if (!_known_files[i].first.empty() && _known_files[i].first == *f.text) f.known = static_cast<int>(i);
+    }
+  }
+  return f.known >= 0 ? &_known_files[static_cast<std::size_t>(f.known)] : nullptr;
+}
+
 void GameState::probe_file(FoundFile& f) {
   if (f.parsed || !f.text) return;
-  for (const auto& [known, gen] : _known_files) {
-    if (!known.empty() && known == *f.text) {
-      f.version = SAVE_VERSION;
-      return;
-    }
+  if (known_copy(f)) {
+    f.version = SAVE_VERSION;
+    return;
   }
   f.version = VersionProbe().run(*f.text).value_or(0);
 }
@@ -223,10 +272,10 @@ void GameState::judge_file(FoundFile& f) {
   if (f.judged) return;
   f.judged = true;
   if (!f.text) return;
-  for (const auto& [known, gen] : _known_files) {
-    if (!known.empty() && known == *f.text && !f.parsed) {
+  if (!f.parsed) {
+    if (const auto* known = known_copy(f)) {
       f.version = SAVE_VERSION;
-      f.gen = gen;
+      f.gen = known->second;
       return;
     }
   }
@@ -308,6 +357,7 @@ bool GameState::finish_interrupted_save(FoundFile& main, FoundFile& temp, FoundF
   }
   if (main.exists && main.gen >= 0 && !_main_unread) _known_files[1] = {*main.text, main.gen};
   _known_files[0] = {*temp.text, temp.gen};
+  ++_known_stamp;
   _main_unread = false;
   main = temp;
   main.name = SAVE_MAIN_FILE;
@@ -327,7 +377,9 @@ bool GameState::save_game(std::string_view reason) {
   // Added before the text is built, so raising it later changes only its digits.
   if (!data.contains("save_gen")) data["save_gen"] = 0;
 
-  Payload payload = build_payload(data);
+  Payload payload;
+  payload.text = spare_text();
+  build_payload(data, payload, _known_files[0].first.size() + 64);
   FoundFile main = find_file(SAVE_MAIN_FILE);
   if (main.text && *main.text == payload.text) return true;
 
@@ -335,7 +387,7 @@ bool GameState::save_game(std::string_view reason) {
     log_once("Save not written: the record is too large to save.");
     return false;
   }
-  if (json_nests_deeper_than(payload.text, MAX_RECORD_DEPTH)) {
+  if (payload.depth > MAX_RECORD_DEPTH) {
     log_once("Save not written: the record nests too deeply to load again.");
     return false;
   }
@@ -368,7 +420,10 @@ bool GameState::save_game(std::string_view reason) {
   data["save_gen"] = gen;
   payload.set_generation(gen);
 
-  if (!storage_step(write_proved(files, SAVE_TEMP_FILE, payload.text), "the temporary file could not be written and read back") ||
+  std::string back = spare_text();
+  const bool proved = write_proved(files, SAVE_TEMP_FILE, payload.text, back);
+  keep_spare(std::move(back));
+  if (!storage_step(proved, "the temporary file could not be written and read back") ||
       !storage_step(files.open_directory(), "the save folder could not be opened")) {
     return false;
   }
@@ -394,8 +449,18 @@ bool GameState::save_game(std::string_view reason) {
   // Without this a crash could bring back the old names, or neither file.
   if (!storage_step(files.sync_directory(), "the save folder could not be synced")) return false;
 
-  if (main_good) _known_files[1] = {*main.text, main.gen};
-  _known_files[0] = {std::move(payload.text), gen};
+  // The texts change places rather than being copied; the ones let go are kept as room.
+  if (main_good) {
+    std::swap(_known_files[1].first, *main.text);
+    _known_files[1].second = main.gen;
+  }
+  std::swap(_known_files[0].first, payload.text);
+  _known_files[0].second = gen;
+  ++_known_stamp;
+  for (FoundFile* f : {&main, &temp, &prev}) {
+    if (f->text) keep_spare(std::move(*f->text));
+  }
+  keep_spare(std::move(payload.text));
   return true;
 }
 
@@ -474,8 +539,9 @@ bool GameState::load_found(FoundFile& f) {
   }
   apply_loaded(std::move(*f.record));
   f.record.reset();
-  _known_files[1] = _known_files[0];
+  _known_files[1] = std::move(_known_files[0]);
   _known_files[0] = {*f.text, f.gen};
+  ++_known_stamp;
   return true;
 }
 

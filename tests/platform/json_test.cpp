@@ -70,6 +70,59 @@ TEST(JsonWriters, SortedDumpIsCompactOrderedAndStable) {
   EXPECT_EQ(json::dump_sorted(back), text);
 }
 
+// The save format is the library's own compact text with keys in byte order; the sorted
+// writer must give exactly those bytes, whatever the keys share and whatever the scalars hold.
+TEST(JsonWriters, SortedDumpMatchesTheLibraryWithSortedKeys) {
+  const auto library_sorted = [](const Json& value) {
+    const auto plain = nlohmann::json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return plain.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  const std::vector<std::string> keys = {"day_1", "day_10", "day_2", "day_100", "abcdefgh", "abcdefghi", "abcdefgh\x01",
+                                         "abcdefg", "", "\xC3\xA9t\xC3\xA9", "Z", std::string("a\0b", 3), "a", "\x7f",
+                                         "quote\"d", "back\\slash", "tab\there", "zz", "abcdefgh\xff"};
+  const Json scalars = Json::array({0, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                                    std::numeric_limits<std::uint64_t>::max(), 0.1, 368.0, -0.0, 1e300, true, false, nullptr,
+                                    "", "plain", "quote\"", "back\\slash", "line\nfeed\t\x01", "\xC3\xA9", "\x7f", "bad \xff utf8"});
+  struct Case {
+    const char* name;
+    Json value;
+  };
+  Json wide = Json::object();  // past the small-object path
+  Json narrow = Json::object();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    wide[keys[i]] = scalars[i % scalars.size()];
+    if (i % 3 == 0) narrow[keys[i]] = Json::array({scalars[i], Json::object({{keys[i], nullptr}})});
+  }
+  const Case cases[] = {
+      {"scalars", scalars},
+      {"wide object", wide},
+      {"small object", narrow},
+      {"nested", Json::object({{"b", wide}, {"a", Json::array({narrow, Json::array(), Json::object()})}})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json::dump_sorted(c.value), library_sorted(c.value)) << c.name;
+  for (const auto& s : scalars) EXPECT_EQ(json::dump_sorted(s), library_sorted(s)) << s.dump();
+}
+
+TEST(JsonWriters, AppendSortedReportsHowDeeplyTheValueNests) {
+  struct Case {
+    Json value;
+    int depth;
+  };
+  const Case cases[] = {
+      {Json(5), 0},
+      {Json("[{"), 0},
+      {Json::array(), 1},
+      {Json::object(), 1},
+      {Json::array({1, Json::array({Json::array()}), 2}), 3},
+      {Json::object({{"a", Json::object({{"b", Json::array({Json::object()})}})}, {"c", 1}}), 4},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    EXPECT_EQ(json::append_sorted(c.value, out), c.depth) << c.value.dump();
+    EXPECT_EQ(out, "x" + json::dump_sorted(c.value));
+  }
+}
+
 TEST(JsonParse, ReportsTheLineOfTheFault) {
   json::ParseError error;
   EXPECT_FALSE(json::parse("{\n  \"a\": 1,\n  \"b\": nope\n}", &error));

@@ -71,6 +71,58 @@ TEST_F(SaveFixture, RealFilesRoundTripInTheGivenDirectory) {
   EXPECT_EQ(b.data["save_gen"], 2);
 }
 
+TEST_F(SaveFixture, FilesOfEverySizeReadBackWhole) {
+  testing::TempDir dir;
+  FileStorage files(dir.path());
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                                 std::size_t{65536}, std::size_t{200001}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    auto writer = files.open_write("sized.bin");
+    ASSERT_TRUE(writer && writer->write(bytes) && writer->close());
+    EXPECT_EQ(files.read("sized.bin"), bytes) << size;
+  }
+  EXPECT_FALSE(files.read("missing.bin").has_value());
+}
+
+// The save counts the nesting as it writes; a load then takes what the save wrote.
+TEST_F(SaveFixture, RecordNestedToTheLimitSavesAndOneDeeperIsRefused) {
+  const auto nested = [](int depth) {
+    Json value = 1;
+    for (int i = 0; i < depth; ++i) value = i % 2 ? Json::object({{"k", value}}) : Json::array({value});
+    return value;
+  };
+  struct Case {
+    const char* where;
+    int depth;  // of the whole record text
+    bool saves;
+  };
+  const Case cases[] = {
+      {"top", MAX_RECORD_DEPTH, true}, {"top", MAX_RECORD_DEPTH + 1, false},
+      {"run", MAX_RECORD_DEPTH, true}, {"run", MAX_RECORD_DEPTH + 1, false},
+  };
+  for (const auto& c : cases) {
+    disk = std::make_shared<MemoryStorage>();
+    log.clear();
+    auto s = fresh_state();
+    s->new_game();
+    if (std::string(c.where) == "top") {
+      s->data["deep"] = nested(c.depth - 1);
+    } else {
+      s->data["run"]["deep"] = nested(c.depth - 2);
+    }
+    EXPECT_EQ(s->save_game("autosave"), c.saves) << c.where << " " << c.depth;
+    if (c.saves) {
+      EXPECT_FALSE(json_nests_deeper_than(*disk->peek(MAIN), MAX_RECORD_DEPTH));
+      EXPECT_FALSE(fresh_state()->load_game().empty()) << c.where;
+    } else {
+      EXPECT_TRUE(disk->names().empty());
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_NE(log[0].find("nests too deeply"), std::string::npos);
+    }
+  }
+}
+
 TEST(UserDataDir, OverrideThenEnvironmentThenXdg) {
   set_user_data_dir("/tmp/loamridge-override");
   EXPECT_EQ(user_data_dir(), std::filesystem::path("/tmp/loamridge-override"));
