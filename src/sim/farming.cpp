@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
+#include <utility>
 
 #include "sim/energy.hpp"
 #include "sim/forage.hpp"
@@ -64,7 +66,11 @@ class RowCache {
  public:
   explicit RowCache(const ContentDb& content) : _content(content) {}
   const Json& row(const Json& crop) {
-    const std::string id = json::as_text(json::at(crop, "id"));
+    // A text id is compared where it stands; any other is spelt out first.
+    const Json& id_value = json::at(crop, "id");
+    std::string spelt;
+    if (!id_value.is_string()) spelt = json::as_text(id_value);
+    const std::string& id = id_value.is_string() ? id_value.get_ref<const std::string&>() : spelt;
     for (const auto& [cached, row] : _rows) {
       if (cached == id) return *row;
     }
@@ -94,6 +100,7 @@ struct Scarecrows {
     }
   }
   bool cover(std::string_view key) const {
+    if (at.empty()) return false;
     const auto pos = Rules::parse_tile_key(key);
     if (!pos) return false;
     for (const auto& [sx, sy] : at) {
@@ -102,6 +109,26 @@ struct Scarecrows {
     return false;
   }
 };
+
+struct TileHash {
+  std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& t) const {
+    return std::hash<std::int64_t>{}(t.first * 1000003 + t.second);
+  }
+};
+
+// The night passes touch every tile: a soil state that is already text is rewritten in
+// place, and compared without making a value of the other side.
+bool soil_is(const Json& soil, std::string_view state) {
+  return soil.is_string() && soil.get_ref<const std::string&>() == state;
+}
+
+void wet(Json& soil) {
+  if (soil.is_string()) {
+    soil.get_ref<std::string&>() = "wet";
+  } else {
+    soil = "wet";
+  }
+}
 
 Json energy_events(GameState& game) {
   return Energy::spend(game.data, Energy::tool_energy_cost(game.data, game.content, "farming"));
@@ -390,7 +417,7 @@ void clear_watered(Json& record) {
     }
   }
   for (auto& soil : farm_table(record, "tilled")) {
-    if (soil == "wet") soil = true;
+    if (soil_is(soil, "wet")) soil = true;
   }
 }
 
@@ -428,7 +455,7 @@ Json rain_morning_pass(Json& record) {
   for (auto& crop : crops_of(record, false)) {
     if (crop.is_object()) crop["watered"] = true;
   }
-  for (auto& soil : farm_table(record, "tilled")) soil = "wet";
+  for (auto& soil : farm_table(record, "tilled")) wet(soil);
   events.push_back(GameEvent::make("rain_watered"));
   return events;
 }
@@ -439,17 +466,33 @@ Json sprinkler_morning_pass(Json& record) {
   Json& crops = crops_of(record, false);
   Json& tilled = farm_table(record, "tilled");
   const Json& placed = farm_table(record, "placed");
+  std::unordered_set<std::pair<std::int64_t, std::int64_t>, TileHash> covered;
   for (auto it = placed.begin(); it != placed.end(); ++it) {
     const auto coverage = sprinkler_coverage(json::as_text(json::at(it.value(), "type")));
     const auto pos = Rules::parse_tile_key(it.key());
     if (coverage.empty() || !pos) continue;
-    for (const Offset& o : coverage) {
-      const std::string key = tile_key(pos->first + o.x, pos->second + o.y);
-      if (auto crop = crops.find(key); crop != crops.end() && crop->is_object()) (*crop)["watered"] = true;
-      if (auto soil = tilled.find(key); soil != tilled.end()) *soil = "wet";
-    }
+    for (const Offset& o : coverage) covered.emplace(pos->first + o.x, pos->second + o.y);
     events.push_back(GameEvent::make("sprinkle", {{"tile", it.key()}}));
   }
+  // Only a tile's own key is watered ("03,7" is not "3,7"). A table much wider than the
+  // covered tiles is looked up; otherwise it is walked once in its own order, since a lookup
+  // per tile jumps about a wide field's members.
+  const auto water = [&](Json& table, auto&& apply) {
+    if (covered.size() * 8 < table.size()) {
+      for (const auto& [x, y] : covered) {
+        if (auto found = table.find(tile_key(x, y)); found != table.end()) apply(*found);
+      }
+      return;
+    }
+    for (auto it = table.begin(); it != table.end(); ++it) {
+      const auto pos = Rules::parse_tile_key(it.key());
+      if (pos && covered.count(*pos) && tile_key(pos->first, pos->second) == it.key()) apply(it.value());
+    }
+  };
+  water(crops, [](Json& crop) {
+    if (crop.is_object()) crop["watered"] = true;
+  });
+  water(tilled, [](Json& soil) { wet(soil); });
   return events;
 }
 

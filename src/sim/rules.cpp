@@ -1,5 +1,6 @@
 #include "sim/rules.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -59,7 +60,12 @@ std::int64_t content_whole(const ContentDb& content, std::string_view section,
 }
 
 std::string tile_key(std::int64_t x, std::int64_t y) {
-  return printf_text("%lld,%lld", static_cast<long long>(x), static_cast<long long>(y));
+  // Built on every lookup of the night passes: no format string to read.
+  char text[48];
+  char* end = std::to_chars(text, text + 20, x).ptr;
+  *end++ = ',';
+  end = std::to_chars(end, text + sizeof text, y).ptr;
+  return std::string(text, end);
 }
 
 namespace {

@@ -399,6 +399,36 @@ TEST_F(FarmingTest, SprinklersWaterTheirPatternOnSoilOrCrops) {
   EXPECT_FALSE(tilled().contains("4,4"));  // nothing made where there was no soil
 }
 
+// A field far wider than the sprinklers reach is looked up tile by tile, one they cover well
+// is walked whole: either way only a tile's own key is watered.
+TEST_F(FarmingTest, SprinklersWaterOnlyTheTilesOwnKeysOnSmallAndWideFields) {
+  for (const int far_crops : {0, 400}) {
+    crops() = Json::object();
+    tilled() = Json::object();
+    farm()["placed"] = {{"5,5", {{"type", "sprinkler"}}}};
+    for (int i = 0; i < far_crops; ++i) {
+      crops()[Rules::tile_key(100 + i % 20, 100 + i / 20)] = crop("pawsnip");
+      tilled()[Rules::tile_key(100 + i % 20, 100 + i / 20)] = true;
+    }
+    for (const char* k : {"5,4", "05,6", "+4,5", "6,5", "5,5"}) {
+      crops()[k] = crop("pawsnip");
+      tilled()[k] = true;
+    }
+    Farming::sprinkler_morning_pass(record());
+    for (const char* k : {"5,4", "6,5"}) {
+      EXPECT_EQ(crops()[k]["watered"], true) << k << " " << far_crops;
+      EXPECT_EQ(tilled()[k], "wet") << k << " " << far_crops;
+    }
+    for (const char* k : {"05,6", "+4,5", "5,5"}) {
+      EXPECT_EQ(crops()[k]["watered"], false) << k << " " << far_crops;
+      EXPECT_EQ(tilled()[k], true) << k << " " << far_crops;
+    }
+    int watered = 0;
+    for (const auto& c : crops()) watered += c["watered"] == true;
+    EXPECT_EQ(watered, 2) << far_crops;
+  }
+}
+
 TEST_F(FarmingTest, SeasonRolloverKillsFieldCropsAndForageOutOfSeason) {
   crops()["1,1"] = crop("pawsnip");
   crops()["2,1"] = crop("berry");
