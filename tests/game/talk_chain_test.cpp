@@ -325,6 +325,32 @@ TEST(TalkChain, TheMarketStallTradesOnlyWhileOpen) {
   EXPECT_FALSE(rig.c.shop()->visible());
 }
 
+TEST(TalkChain, OnTheFestivalPlazaTheStallWinsOverAVillagerOnIt) {
+  struct Case {
+    const char* festival;  // "" for an ordinary day on the plaza
+    const char* flow;
+    bool villager_answers;
+  };
+  const Case cases[] = {{"", "", true},
+                        {"ballday", "timedPickup", false},
+                        {"woofau", "race", false},
+                        {"fair", "submitScore", false},
+                        {"winterbone", "giftExchange", false}};
+  for (const Case& k : cases) {
+    Rig rig;
+    rig.at("plaza", {5, 20}, UP);  // facing plaza:stall_snacks
+    if (*k.festival) rig.record()["run"]["festival"] = Json{{"id", k.festival}, {"flow", k.flow}};
+    rig.villager("bruno", tile_foot({5, 19}));
+    talk(rig);
+    EXPECT_EQ(rig.c.hud()->dialogue_speaker() == "BRUNO", k.villager_answers) << k.flow;
+    if (std::string(k.flow) == "timedPickup") {
+      auto* list = dynamic_cast<SelectionMenu*>(rig.d.node("Interface/SelectionMenu"));
+      ASSERT_NE(list, nullptr);
+      EXPECT_TRUE(list->visible());  // the stall's wares
+    }
+  }
+}
+
 TEST(TalkChain, NoVerbActsUnderTheSleepCurtain) {
   Rig rig;
   rig.at("farmhouse", {3, 4}, LEFT);
