@@ -232,9 +232,9 @@ void BagMenu::paint_stack(Canvas& canvas, const Rect2& box, const Json& stack) {
 void BagMenu::paint(Canvas& canvas) {
   if (!_game || !_content) return;
   const Vec2 view = view_size();
-  canvas.draw_rect({0, 0, view.x, view.y}, Palette::INK.with_alpha(0.78f));
   const BagLayout l = layout();
   const Rect2 panel = Paint::pixel_rect(l.panel);
+  Paint::veil_around(canvas, view, panel, Palette::INK.with_alpha(0.78f));
   Paint::plate(canvas, panel, Palette::PAPER, Palette::PAPER_DARK, 3.0);
 
   double title_x = panel.x + 10;

@@ -28,6 +28,14 @@ double centered_baseline(const TextMeasure& measure, const Rect2& rect, int size
   return std::round(rect.y + (rect.h + m.ascent - m.descent) / 2.0);
 }
 
+void veil_around(Canvas& canvas, Vec2 view, const Rect2& panel, const Color& veil) {
+  const Rect2 p = pixel_rect(panel);
+  canvas.draw_rect({0, 0, view.x, p.y}, veil);
+  canvas.draw_rect({0, p.bottom(), view.x, view.y - p.bottom()}, veil);
+  canvas.draw_rect({0, p.y, p.x, p.h}, veil);
+  canvas.draw_rect({p.right(), p.y, view.x - p.right(), p.h}, veil);
+}
+
 Rect2 pixel_rect(const Rect2& rect) {
   const double x0 = std::round(rect.x);
   const double y0 = std::round(rect.y);

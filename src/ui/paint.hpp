@@ -12,6 +12,10 @@ namespace loamridge::Paint {
 void plate(Canvas& canvas, const Rect2& rect, const Color& fill, const Color& border = Color::transparent(),
            double border_width = 1.0);
 
+// A translucent veil over the window behind an opaque panel, the panel's own pixels left out:
+// the panel covers them anyway, and a software renderer pays per blended pixel.
+void veil_around(Canvas& canvas, Vec2 view, const Rect2& panel, const Color& veil);
+
 struct Label {
   int size = 12;
   Color color = Color::white();

@@ -269,8 +269,8 @@ bool ShopMenu::pointer_press(Vec2 point, const InputEvent&) {
 void ShopMenu::paint(Canvas& canvas) {
   if (!_game || !_content || _vendor.empty()) return;
   const Vec2 v = view_size();
-  canvas.draw_rect({0, 0, v.x, v.y}, Palette::INK.with_alpha(0.91f));
-  const Rect2 panel = panel_rect();
+  const Rect2 panel = Paint::pixel_rect(panel_rect());
+  Paint::veil_around(canvas, v, panel, Palette::INK.with_alpha(0.91f));
   Paint::plate(canvas, panel, Palette::PAPER, Palette::PAPER_DARK, 3.0);
   const Json& name = json::at(_content->vendor(_vendor), "name");
   Paint::text(canvas, {28, 42}, name.is_string() ? upper_ascii(name.get<std::string>()) : "VALLEY SHOP",

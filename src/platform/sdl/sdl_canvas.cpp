@@ -105,7 +105,10 @@ void SdlCanvas::draw_rect(const Rect2& r, const Color& color) {
   if (!r.has_area()) return;
   const Color c = color * _modulate;
   if (c.a <= 0.0f) return;
-  apply_draw_blend();
+  // An opaque mix gives the same pixels as a copy, and a software renderer copies far faster
+  // than it blends.
+  if (_blend == BlendMode::mix && c.a8() == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  else apply_draw_blend();
   SDL_SetRenderDrawColor(_renderer, c.r8(), c.g8(), c.b8(), c.a8());
   const SDL_FRect rect{static_cast<float>(r.x + _origin.x), static_cast<float>(r.y + _origin.y),
                        static_cast<float>(r.w), static_cast<float>(r.h)};
