@@ -2,6 +2,8 @@
 // headless driver (controller, HUD, world and hero; drawing left out).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "game/play_driver.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
@@ -66,6 +68,39 @@ void BM_StartUpToTheTitle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUpToTheTitle)->Unit(benchmark::kMillisecond);
+
+// The start-up's parts: the shipped content, the full farm's save, and a frame of the title.
+void BM_StartUpContentLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    ContentDb db(LOAMRIDGE_SOURCE_DIR);
+    db.load_all();
+    benchmark::DoNotOptimize(db.section("items"));
+  }
+}
+BENCHMARK(BM_StartUpContentLoad)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpSaveLoad(benchmark::State& state) {
+  const auto save = full_farm_save();
+  for (auto _ : state) {
+    GameState g(content(), std::make_shared<MemoryStorage>(*save));
+    benchmark::DoNotOptimize(g.load_game());
+  }
+}
+BENCHMARK(BM_StartUpSaveLoad)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpTitleFrame(benchmark::State& state) {
+  const auto save = full_farm_save();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<PlayDriver>(options(std::make_shared<MemoryStorage>(*save)));
+    state.ResumeTiming();
+    d->frame();
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUpTitleFrame)->Unit(benchmark::kMicrosecond);
 
 // One update frame on the full farm with the hero walking; `clock` makes every frame tick the
 // clock, `autosave` runs the 5 s autosave over an unchanged record.

@@ -1,10 +1,12 @@
 // The screens drawn for real with the software renderer: the USE disc's accent and its fade,
 // the selected hotbar slot's outline, the bag's selection and target outlines, and a shop row's
-// highlight with the labels switched off.
+// highlight with the labels switched off; the veils behind the bag and the shop, seamless around
+// their panels.
 #include <SDL.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "record/game_state.hpp"
 #include "ui/bag_menu.hpp"
 #include "ui/mobile_controls.hpp"
+#include "ui/paint.hpp"
 #include "ui/palette.hpp"
 #include "ui/shop_menu.hpp"
 
@@ -165,6 +168,49 @@ TEST_F(ScreenPixels, AShopRowKeepsItsHighlightWhenTheLabelsAreSwitchedOff) {
   EXPECT_EQ(count_of(bare, inner, Palette::INK), 0) << "no label";
   EXPECT_EQ(bare.pixel(static_cast<int>(inner.x) + 2, static_cast<int>(inner.y) + 2),
             labelled.pixel(static_cast<int>(inner.x) + 2, static_cast<int>(inner.y) + 2));
+}
+
+TEST_F(ScreenPixels, TheVeilsReachThePanelsEdgesWithoutASeam) {
+  // An odd view puts the bag's panel on half pixels.
+  tree->set_viewport_size_override({W - 1, H - 1});
+  GameState game(content(), std::make_shared<MemoryStorage>());
+  game.new_game("Pippo", 7);
+  game.data["run"]["time_min"] = 600;
+  auto* bag = tree->root().make_child<BagMenu>();
+  bag->configure(&game, &content());
+  auto* shop = tree->root().make_child<ShopMenu>();
+  shop->configure(&game, &content());
+  shop->hide();
+  struct Case {
+    const char* screen;
+    float veil;
+  };
+  for (const Case& c : {Case{"bag", 0.78f}, Case{"shop", 0.91f}}) {
+    SCOPED_TRACE(c.screen);
+    const bool is_bag = std::string(c.screen) == "bag";
+    if (is_bag) bag->open(0, 0);
+    else {
+      bag->hide();
+      shop->open("biscuit");
+    }
+    const Rect2 p = Paint::pixel_rect(is_bag ? bag->layout().panel : shop->panel_rect());
+    const Image img = frame();
+    const Color veil = over_black(Palette::INK, c.veil);
+    const int x0 = static_cast<int>(p.x), y0 = static_cast<int>(p.y);
+    const int x1 = static_cast<int>(p.right()), y1 = static_cast<int>(p.bottom());
+    int unveiled = 0;
+    for (int x = 0; x < W - 1; ++x)
+      for (int y : {0, y0 - 1, y1, H - 2})
+        if (y >= 0 && y < H - 1 && !near(img.pixel(x, y), veil)) ++unveiled;
+    for (int y = 0; y < H - 1; ++y)
+      for (int x : {0, x0 - 1, x1, W - 2})
+        if (x >= 0 && x < W - 1 && !near(img.pixel(x, y), veil)) ++unveiled;
+    EXPECT_EQ(unveiled, 0) << "every pixel next to the panel is veiled";
+    // The panel's border lies on its first pixels, not the veil.
+    EXPECT_TRUE(is_colour(img, {p.x, p.y + p.h / 2}, Palette::PAPER_DARK));
+    EXPECT_TRUE(is_colour(img, {p.right() - 1, p.y + p.h / 2}, Palette::PAPER_DARK));
+    EXPECT_TRUE(is_colour(img, {p.x + p.w / 2, p.bottom() - 1}, Palette::PAPER_DARK));
+  }
 }
 
 }  // namespace
