@@ -58,40 +58,8 @@ struct FirstLoop {
     d.wait(0.4);
   }
 
-  // From anywhere on the farm: in through the farmhouse door and TALK twice at the bed.
-  void sleep_in_bed() {
-    ASSERT_EQ(c.world()->map_id(), "farm");
-    ASSERT_TRUE(walk_to(d, {11, 9}));
-    for (int i = 0; i < 40 && c.world()->map_id() == "farm"; ++i) {
-      d.key_down(Key::up);
-      d.frame();
-    }
-    d.key_up(Key::up);
-    ASSERT_EQ(c.world()->map_id(), "farmhouse");
-    d.wait(0.8);  // the door's rest
-    ASSERT_TRUE(walk_to(d, {3, 5}));
-    face(d, Key::up);
-    d.press(Key::x);
-    EXPECT_FALSE(c.sleep_transition());
-    const std::string ask = status();  // the day's own wording of the question
-    EXPECT_NE(ask.find("press x again to confirm."), std::string::npos) << ask;
-    d.press(Key::x);
-    for (int i = 0; i < 600 && (c.sleep_transition() || c.sleep_pending()); ++i) d.frame();
-    ASSERT_FALSE(c.sleep_transition());
-  }
-
-  // Out of the farmhouse onto the farm again.
-  void go_out() {
-    ASSERT_EQ(c.world()->map_id(), "farmhouse");
-    ASSERT_TRUE(walk_to(d, {6, 7}));
-    for (int i = 0; i < 60 && c.world()->map_id() == "farmhouse"; ++i) {
-      d.key_down(Key::down);
-      d.frame();
-    }
-    d.key_up(Key::down);
-    ASSERT_EQ(c.world()->map_id(), "farm");
-    d.wait(0.8);
-  }
+  void sleep_in_bed() { testing::sleep_in_farmhouse_bed(d); }
+  void go_out() { testing::leave_farmhouse(d); }
 };
 
 TEST(FirstLoop, FromTheTitleToTheFirstPayout) {

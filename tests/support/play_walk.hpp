@@ -1,6 +1,8 @@
 // Walking and turning the real game's hero with the arrow keys through the headless driver.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "game/play_driver.hpp"
 #include "support/walk_path.hpp"
 
@@ -34,6 +36,44 @@ inline void face(PlayDriver& d, Key key) {
   d.frame();
   d.key_up(key);
   d.frame();
+}
+
+// From anywhere on the farm: in through the farmhouse door and TALK twice at the bed, then on
+// through the night to the morning.
+inline void sleep_in_farmhouse_bed(PlayDriver& d) {
+  GameController& c = d.controller();
+  ASSERT_EQ(c.world()->map_id(), "farm");
+  ASSERT_TRUE(walk_to(d, {11, 9}));
+  for (int i = 0; i < 40 && c.world()->map_id() == "farm"; ++i) {
+    d.key_down(Key::up);
+    d.frame();
+  }
+  d.key_up(Key::up);
+  ASSERT_EQ(c.world()->map_id(), "farmhouse");
+  d.wait(0.8);  // the door's rest
+  ASSERT_TRUE(walk_to(d, {3, 5}));
+  face(d, Key::up);
+  d.press(Key::x);
+  EXPECT_FALSE(c.sleep_transition());
+  const std::string ask = c.hud()->status_text();  // the day's own wording of the question
+  EXPECT_NE(ask.find("press x again to confirm."), std::string::npos) << ask;
+  d.press(Key::x);
+  for (int i = 0; i < 600 && (c.sleep_transition() || c.sleep_pending()); ++i) d.frame();
+  ASSERT_FALSE(c.sleep_transition());
+}
+
+// Out of the farmhouse onto the farm again.
+inline void leave_farmhouse(PlayDriver& d) {
+  GameController& c = d.controller();
+  ASSERT_EQ(c.world()->map_id(), "farmhouse");
+  ASSERT_TRUE(walk_to(d, {6, 7}));
+  for (int i = 0; i < 60 && c.world()->map_id() == "farmhouse"; ++i) {
+    d.key_down(Key::down);
+    d.frame();
+  }
+  d.key_up(Key::down);
+  ASSERT_EQ(c.world()->map_id(), "farm");
+  d.wait(0.8);
 }
 
 }  // namespace loamridge::testing
