@@ -165,9 +165,6 @@ class GameController : public Node {
   std::string _tile_action_prompt(const std::string& item_id, TilePos tile) const;
   TilePrompt::Context _prompt_context() const;
 
-  // Each concern below keeps its declarations inside its own block (its file named), so
-  // work on one never touches another's lines. Hooks still empty are defined inline.
-
   // TALK, interaction targeting and the action prompt (talk_chain.cpp, action_prompt.cpp).
   void _interact();
   void _update_prompt();
@@ -184,8 +181,6 @@ class GameController : public Node {
   Node* _npc_node_at_tile(TilePos tile) const;
   Node* _nearby_npc_node() const;
   Targeting::Scene _targeting_scene() const;
-
-  // end of TALK and the prompt.
 
   // Dialogue sequences, heart events, meetings and the day-one story (dialogue_flow.cpp,
   // meetings.cpp).
@@ -213,8 +208,6 @@ class GameController : public Node {
   const std::string& pending_heart_event() const { return _pending_heart_event; }
   std::size_t dialogue_beats() const { return _dialogue_sequence.size(); }
 
-  // end of sequences and meetings.
-
   // Selection contexts and travel (selection_flow.cpp).
   // `context` is one of SelectionFlow's context names; it says what the rows mean.
   void _open_selection_menu(const std::string& context, const std::string& title, const Json& rows);
@@ -228,8 +221,6 @@ class GameController : public Node {
   SelectionMenu* selection_menu() const { return _selection; }
   // Empty while no list is open.
   const std::string& selection_context() const { return _selection_context; }
-
-  // end of selection contexts.
 
   // Festivals at play (festival_flow.cpp).
   void _update_festival(double dt);
@@ -258,8 +249,6 @@ class GameController : public Node {
   // The stack keys marked for the fair's display, in marking order.
   const std::vector<std::string>& fair_marks() const { return _fair_marks; }
 
-  // end of festivals.
-
   // Fishing, hens, cottage confirms and scents at play (fishing_flow.cpp, scent_flow.cpp).
   void _update_fishing(double dt);
   // "creek" or "pier".
@@ -283,8 +272,6 @@ class GameController : public Node {
   // A new farm or an imported one asks nothing the old one armed.
   void _clear_pending_confirms() { _confirms = {}; }
 
-  // end of fishing, hens and scents.
-
   // The mine, the quarry and farm machines (mine_flow.cpp, machine_flow.cpp).
   void _update_mine_hazards(double dt);
   // One frame's hazard events in order; a faint ends the day and drops the rest.
@@ -307,8 +294,6 @@ class GameController : public Node {
   std::string _held_crop_or_first() const;
   std::string _held_ore_or_first() const;
 
-  // end of the mine and machines.
-
   // Touch controls and haptics (touch_flow.cpp).
   MobileControls* mobile_controls() const { return _mobile; }
   void _build_mobile_controls();
@@ -319,8 +304,6 @@ class GameController : public Node {
   // The touch layer's hotbar and claimed regions to the HUD feed.
   void _feed_touch_hotbar();
   std::vector<Rect2> _touch_claim_regions() const;
-
-  // end of touch controls.
 
   // Warps and sleep.
   void _try_warp();
@@ -419,10 +402,6 @@ class GameController : public Node {
   double _tool_lock_seconds = 0.0;
   std::vector<SaveCall> _save_calls;
 
-  // State of TALK and the prompt.
-
-  // end of TALK state.
-
   // State of sequences and meetings.
   std::size_t _dialogue_index = 0;
   std::string _dialogue_completion;
@@ -434,35 +413,21 @@ class GameController : public Node {
   // A hint that stands 10 s, when the lifetime cap lets it show at all.
   void _set_long_hint(const std::string& text);
 
-  // end of sequence state.
-
   // State of selection contexts.
   std::string _selection_context;
 
-  // end of selection state.
-
   // State of festivals at play.
   std::vector<std::string> _fair_marks;
-
-  // end of festival state.
 
   // State of fishing, hens and scents.
   PendingConfirms _confirms;
   // Whether the touch USE button holds the line.
   bool touch_tool_held() const;
 
-  // end of fishing state.
-
-  // State of the mine and machines.
-
-  // end of mine state.
-
   // State of touch controls.
   MobileControls* _mobile = nullptr;
   // A developer start's fixed tint in place of the hour's daylight.
   std::optional<Color> _dev_tint;
-
-  // end of touch state.
 };
 
 }  // namespace loamridge
