@@ -32,14 +32,34 @@ class MemoryAssetStore : public AssetStore {
  public:
   void add_image(const std::string& path, std::shared_ptr<Image> image) { _images[path] = std::move(image); }
   void add_file(const std::string& path) { _files[path] = true; }
-  bool exists(const std::string& path) override { return _images.count(path) || _files.count(path); }
+  bool exists(const std::string& path) override {
+    ++_exists_asks[path];
+    return _images.count(path) || _files.count(path);
+  }
   std::shared_ptr<const Image> image(const std::string& path) override {
+    ++_image_asks[path];
     auto it = _images.find(path);
     return it == _images.end() ? nullptr : it->second;
   }
   std::string full_path(const std::string& path) const override { return path; }
 
+  // How often a path was asked after, so tests can show a caller caches what it looked up.
+  int exists_asks(const std::string& path) const { return count(_exists_asks, path); }
+  int image_asks(const std::string& path) const { return count(_image_asks, path); }
+  // Every path asked after by `exists` or `image`, with the number of asks of both kinds.
+  std::map<std::string, int, std::less<>> asks() const {
+    auto all = _exists_asks;
+    for (const auto& [path, n] : _image_asks) all[path] += n;
+    return all;
+  }
+
  private:
+  static int count(const std::map<std::string, int, std::less<>>& asks, const std::string& path) {
+    auto it = asks.find(path);
+    return it == asks.end() ? 0 : it->second;
+  }
+  std::map<std::string, int, std::less<>> _exists_asks;
+  std::map<std::string, int, std::less<>> _image_asks;
   std::map<std::string, std::shared_ptr<Image>, std::less<>> _images;
   std::map<std::string, bool, std::less<>> _files;
 };

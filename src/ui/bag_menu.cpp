@@ -265,17 +265,32 @@ void BagMenu::paint(Canvas& canvas) {
     canvas.draw_rect_outline(box, selected ? Palette::ACCENT : Palette::PAPER_DARK, selected ? 3.0 : 1.0);
   }
 
+  // The lines stop short of EAT only while it shows. A second line too long to fit beside it
+  // goes on under the button at the footer's full width, so nothing is cut.
   const auto lines = footer_lines();
+  const bool edible = selected_edible();
   const double text_left = panel.x + 10;
+  const double full = l.footer.w - 20;
+  const double beside = edible ? l.footer.w - 84 : full;
   Paint::text(canvas, {text_left, l.footer.y + 20},
-              ellipsize(lines[0], l.footer.w - 84, width_of(measure(), font_size(13), size_factor_width(0.55))),
+              ellipsize(lines[0], beside, width_of(measure(), font_size(13), size_factor_width(0.55))),
               {font_size(13), Palette::INK});
   if (lines.size() > 1) {
-    Paint::text(canvas, {text_left, l.footer.y + 36},
-                ellipsize(lines[1], l.footer.w - 84, width_of(measure(), font_size(9), size_factor_width(0.55))),
-                {font_size(9), Palette::INK.with_alpha(0.75f)});
+    const int size = font_size(9);
+    const WidthOf width = width_of(measure(), size, size_factor_width(0.55));
+    const Paint::Label style{size, Palette::INK.with_alpha(0.75f)};
+    std::vector<std::string> wrapped{lines[1]};
+    if (width(lines[1]) > beside) wrapped = wrap_text(lines[1], beside, width);
+    Paint::text(canvas, {text_left, l.footer.y + 36}, wrapped.front(), style);
+    if (wrapped.size() > 1) {
+      std::string rest;
+      for (std::size_t i = 1; i < wrapped.size(); ++i) rest += (i > 1 ? " " : "") + wrapped[i];
+      const FontMetrics m = measure().has_font() ? canvas.font_metrics("", size) : FontMetrics{size * 0.8, size * 0.2};
+      const double baseline = std::ceil(Paint::pixel_rect(l.eat).bottom() + 2 + m.ascent);
+      Paint::text(canvas, {text_left, baseline}, ellipsize(rest, full, width), style);
+    }
   }
-  if (selected_edible()) {
+  if (edible) {
     const Rect2 eat = Paint::pixel_rect(l.eat);
     Paint::plate(canvas, eat, Palette::ACCENT);
     Paint::text(canvas, {eat.x, Paint::centered_baseline(measure(), eat, font_size(12))}, "EAT",

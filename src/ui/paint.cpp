@@ -30,10 +30,16 @@ double centered_baseline(const TextMeasure& measure, const Rect2& rect, int size
 
 void veil_around(Canvas& canvas, Vec2 view, const Rect2& panel, const Color& veil) {
   const Rect2 p = pixel_rect(panel);
-  canvas.draw_rect({0, 0, view.x, p.y}, veil);
-  canvas.draw_rect({0, p.bottom(), view.x, view.y - p.bottom()}, veil);
-  canvas.draw_rect({0, p.y, p.x, p.h}, veil);
-  canvas.draw_rect({p.right(), p.y, view.x - p.right(), p.h}, veil);
+  // On a window smaller than the panel's insets a strip would come out negative.
+  auto strip = [&](Rect2 r) {
+    r.w = std::max(0.0, r.w);
+    r.h = std::max(0.0, r.h);
+    if (r.has_area()) canvas.draw_rect(r, veil);
+  };
+  strip({0, 0, view.x, p.y});
+  strip({0, p.bottom(), view.x, view.y - p.bottom()});
+  strip({0, p.y, p.x, p.h});
+  strip({p.right(), p.y, view.x - p.right(), p.h});
 }
 
 Rect2 pixel_rect(const Rect2& rect) {

@@ -207,6 +207,7 @@ void ShopMenu::activate() {
   if (!_game || !_content) return;
   const auto list = rows();
   if (_selected < 0 || _selected >= static_cast<int>(list.size())) {
+    last_transaction_events = Json::array();
     _notice = "nothing is available in this section.";
     denied.emit();
     return;

@@ -96,9 +96,13 @@ TEST(BagMenuTest, OpenClampsAndKeysActInTheirOrder) {
   b.close();
   EXPECT_EQ(rig.events.size(), 2u);
   b.open(0);
-  EXPECT_TRUE(rig.key(Key::i) || true);
-  rig.key(Key::escape);
+  EXPECT_TRUE(rig.key(Key::i));  // the bag key closes it, and is not passed on to open it again
   EXPECT_FALSE(b.visible());
+  EXPECT_EQ(rig.events.back(), "closed");
+  b.open(0);
+  EXPECT_TRUE(rig.key(Key::escape));
+  EXPECT_FALSE(b.visible());
+  EXPECT_EQ(rig.events.size(), 4u);
 }
 
 TEST(BagMenuTest, PointerOrderEatOnlyWhileEdibleMarginAndOutside) {
@@ -162,6 +166,67 @@ TEST(BagMenuTest, StacksDrawArtOrLettersDotsAndShrinkingBadges) {
   EXPECT_EQ(b.footer_lines()[1], "tool · tap a favourite below to pin/unpin");
   b.open(5);
   EXPECT_EQ(b.footer_lines(), (std::vector<std::string>{"empty slot"}));
+}
+
+// Both footer lines are drawn whole: beside EAT when they fit, the rest under it, never over it.
+TEST(BagMenuTest, TheFooterIsDrawnWholeBesideOrUnderEat) {
+  struct Case {
+    int slot;
+    bool touch;
+    bool large;
+    const char* second;
+  };
+  const Case cases[] = {
+      {1, true, false, "crop · tap a favourite below to pin/unpin"},
+      {1, true, true, "crop · tap a favourite below to pin/unpin"},
+      {1, false, false, "crop · keys 1–5 pin/unpin below"},
+      {1, false, true, "crop · keys 1–5 pin/unpin below"},
+      {2, true, false, "resource · tap a favourite below to pin/unpin"},
+      {2, true, true, "resource · tap a favourite below to pin/unpin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << (c.touch ? " touch" : " keys") << (c.large ? " large" : ""));
+    BagRig rig;
+    BagMenu& b = *rig.bag;
+    b.configure_accessibility({{"large_text", c.large}});
+    b.set_touch_mode(c.touch);
+    b.open(c.slot);
+    RecordingCanvas canvas;
+    rig.tree.draw(canvas);
+    const BagLayout l = b.layout();
+    const int small = scaled_size(9, c.large ? 1.12 : 1.0);
+    std::string second;
+    for (const DrawRecord& r : canvas.records) {
+      if (r.op != DrawOp::text || r.a.y < l.footer.y || r.a.y > l.favourites[0].y) continue;
+      EXPECT_EQ(r.text.find("…"), std::string::npos) << r.text;
+      EXPECT_LE(r.rect.right(), l.panel.right() - 10) << r.text;
+      if (b.selected_edible() && r.text != "EAT") EXPECT_FALSE(r.rect.intersects(l.eat)) << r.text;
+      if (r.style.size == small) second += (second.empty() ? "" : " ") + r.text;
+    }
+    EXPECT_EQ(second, c.second);
+    EXPECT_EQ(b.footer_lines()[1], c.second);
+  }
+}
+
+// Pictures are looked for once per id however many frames and openings draw them.
+TEST(BagMenuTest, TheStoreIsAskedOncePerPicture) {
+  BagRig rig;
+  BagMenu& b = *rig.bag;
+  rig.game->assign_favourite(0, 0);
+  b.open(1);
+  RecordingCanvas canvas;
+  for (int frame = 0; frame < 3; ++frame) rig.tree.draw(canvas);
+  b.close();
+  b.open(2);
+  rig.tree.draw(canvas);
+  const auto& store = rig.host.memory_assets;
+  for (const char* id : {"tool_hoe", "pawsnip", "stone", "satchel"}) {
+    const std::string path = std::string("assets/art/item.") + id + ".png";
+    EXPECT_EQ(store.exists_asks(path), 1) << id;
+  }
+  EXPECT_EQ(store.image_asks("assets/art/item.tool_hoe.png"), 1);  // the hoe, in its slot and its box
+  EXPECT_EQ(store.image_asks("assets/art/item.pawsnip.png"), 0);  // a miss is not loaded at all
+  EXPECT_EQ(store.asks().size(), 4u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/mobile_controls.hpp"
 
 #include <cmath>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,25 @@ TEST(MobileControlsTest, HapticTimingOnAFakeClock) {
   for (int i = 0; i < 10; ++i) desktop.tree.process_frame(0.005);
   EXPECT_TRUE(desktop.host.vibrations.empty());
   set_monotonic_source({});
+}
+
+// Slot pictures are looked for once per id across frames and hotbar changes, misses included.
+TEST(MobileControlsTest, TheStoreIsAskedOncePerSlotPicture) {
+  TouchRig rig;
+  rig.host.memory_assets.add_image("assets/art/item.tool_hoe.png", std::make_shared<Image>(16, 16, "hoe"));
+  rig.touch->set_hotbar(Json::array({{{"id", "tool_hoe"}, {"qty", 1}}, {{"id", "pawsnip"}, {"qty", 3}}}), 0);
+  RecordingCanvas canvas;
+  for (int frame = 0; frame < 3; ++frame) rig.tree.draw(canvas);
+  rig.touch->set_hotbar(Json::array({{{"id", "pawsnip"}, {"qty", 2}}, {{"id", "tool_hoe"}, {"qty", 1}},
+                                     {{"id", "tool_hoe"}, {"qty", 1}}}),
+                        1);
+  rig.tree.draw(canvas);
+  const auto& store = rig.host.memory_assets;
+  EXPECT_EQ(store.asks(), (std::map<std::string, int, std::less<>>{{"assets/art/item.pawsnip.png", 1},
+                                                                   {"assets/art/item.satchel.png", 1},
+                                                                   {"assets/art/item.tool_hoe.png", 2}}));
+  EXPECT_EQ(store.exists_asks("assets/art/item.tool_hoe.png"), 1);  // and one load of the picture it found
+  EXPECT_EQ(canvas.of(DrawOp::texture).size(), 3u + 2u);
 }
 
 }  // namespace

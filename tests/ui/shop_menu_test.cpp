@@ -5,6 +5,7 @@
 #include "platform/host.hpp"
 #include "platform/recording_canvas.hpp"
 #include "platform/storage.hpp"
+#include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "sim/mine.hpp"
 #include "support/content_check.hpp"
@@ -69,9 +70,11 @@ TEST(ShopMenuTest, TheStoreSellsSeedsInSpringAndBuysCrops) {
   EXPECT_GT(rig.game->data["gold"].get<std::int64_t>(), gold);
   EXPECT_TRUE(s.rows().empty());
   EXPECT_EQ(s.selected(), 0);
+  ASSERT_FALSE(s.last_transaction_events.empty());
   rig.key(Key::enter);
   EXPECT_EQ(s.notice(), "nothing is available in this section.");
   EXPECT_EQ(rig.events.back(), "denied");
+  EXPECT_TRUE(s.last_transaction_events.empty());  // no refusal keeps the last sale's events
   RecordingCanvas canvas;
   rig.tree.draw(canvas);
   EXPECT_TRUE(canvas.drew_text("nothing available."));
@@ -154,6 +157,84 @@ TEST(ShopMenuTest, GeometryRegionsPagesAndTheRowPaintSwitch) {
   canvas.clear();
   rig.tree.draw(canvas);
   EXPECT_TRUE(canvas.drew_text(normalize_voice_text(s.rows()[3].label)));
+}
+
+// Content of the wrong kind never throws: a name that is not text shows the id, a price that is
+// not a number shows 0.
+TEST(ShopMenuTest, ContentOfTheWrongKindFallsBackToTheIdAndZero) {
+  ContentDb content;
+  content.data["items"] = {{"items",
+                            {{{"id", "apple"}, {"name", 12}, {"category", "crop"}, {"sellPrice", "lots"}},
+                             {{"id", "rock"}, {"name", "Rock"}, {"category", "crop"}, {"sellPrice", 4}},
+                             {{"id", "plum"}, {"name", {"Plum"}}, {"category", "crop"}},
+                             {{"id", "pear"}, {"category", "crop"}, {"sellPrice", nullptr}}}}};
+  content.data["shops"] = {{"vendors",
+                            {{{"id", "stall"},
+                              {"name", "Stall"},
+                              {"buysCategories", {"crop"}},
+                              {"stock",
+                               {{{"item", "apple"}, {"price", "cheap"}},
+                                {{"item", "rock"}, {"price", 5}, {"qty", 3}},
+                                {{"item", "plum"}, {"price", nullptr}, {"qty", "many"}},
+                                {{"item", "pear"}}}},
+                              {"upgrades", {{{"id", "cart"}, {"name", "Cart"}, {"price", {{"gold", 9}}}}}}}}}};
+  GameState game(content, std::make_shared<MemoryStorage>());
+  game.data = {{"day", 1}, {"season", "spring"}, {"run", {{"time_min", 600}}}, {"gold", 50},
+               {"inventory", {{{"id", "apple"}, {"qty", 2}}, {{"id", "rock"}, {"qty", 3}}, {{"id", "plum"}, {"qty", 1}},
+                              {{"id", "pear"}, {"qty", 1}}}}};
+  struct Case {
+    int mode;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {0, {"apple · 0g", "Rock · 5g · ×3", "plum · 0g", "pear · 0g", "Cart · 0g"}},
+      {1,
+       {"apple ×2 · sell one for 0g", "Rock ×3 · sell one for 4g", "plum ×1 · sell one for 0g",
+        "pear ×1 · sell one for 0g"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::vector<std::string> labels;
+    for (const ShopRow& row : shop_rows(game, content, "stall", c.mode)) labels.push_back(row.label);
+    EXPECT_EQ(labels, c.labels);
+  }
+  NodeTree tree;
+  tree.set_viewport_size_override({960, 540});
+  auto* shop = tree.root().make_child<ShopMenu>();
+  shop->configure(&game, &content);
+  shop->open("stall");
+  RecordingCanvas canvas;
+  tree.draw(canvas);
+  EXPECT_TRUE(canvas.drew_text("apple · 0g"));
+  EXPECT_TRUE(canvas.drew_text("STALL"));
+}
+
+// Tiny windows never give a negative width or height, so nothing draws inverted and hit tests
+// on the clamped rectangles are empty.
+TEST(ShopMenuTest, GeometryIsNeverNegativeOnTinyWindows) {
+  for (const Vec2 size : {Vec2{10, 10}, Vec2{27, 23}, Vec2{53, 150}, Vec2{200, 120}}) {
+    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+    ShopRig rig;
+    rig.tree.set_viewport_size_override(size);
+    ShopMenu& s = *rig.shop;
+    s.open("biscuit");
+    EXPECT_EQ(s.shown_rows(), 1);
+    std::vector<Rect2> rects = {s.panel_rect(), s.close_rect(), s.mode_rect(0), s.mode_rect(1), s.page_rect(-1),
+                                s.page_rect(1), s.row_rect(0)};
+    for (const PointerRegion& r : s.pointer_regions()) rects.push_back(r.rect);
+    for (const PointerRegion& r : s.pixel_evidence_claims()) rects.push_back(r.rect);
+    for (const Rect2& r : rects) {
+      EXPECT_GE(r.w, 0);
+      EXPECT_GE(r.h, 0);
+    }
+    if (size.x <= 54) EXPECT_FALSE(s.row_rect(0).contains({27, 90}));
+    RecordingCanvas canvas(size);
+    rig.tree.draw(canvas);
+    for (const DrawRecord& r : canvas.records) {
+      EXPECT_GE(r.rect.w, 0);
+      EXPECT_GE(r.rect.h, 0);
+    }
+  }
 }
 
 }  // namespace
