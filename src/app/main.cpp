@@ -94,6 +94,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Without --map these would change the player's own farm, and the next save would keep them.
+  if (!dev.empty() && controller.dev_map.empty()) {
+    std::fprintf(stderr, "loamridge: --season, --time, --weather and --tint go with --map\n");
+    usage(stderr);
+    return 2;
+  }
   if (options.data_root.empty()) options.data_root = default_data_root(argv[0]);
   // Past a file-size limit a write should fail and be reported, not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -39,10 +39,11 @@ int exit_code(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(GameScreenshot, UnknownOptionsAndAnEmptyFileNameAreUsageErrors) {
+// The viewer's flags alone would change the player's own farm, so they need --map.
+TEST(GameScreenshot, UnknownOptionsAnEmptyFileNameAndViewerFlagsWithoutAMapAreUsageErrors) {
   const auto game = std::filesystem::current_path() / "loamridge";
   if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
-  for (const std::string args : {"--screenshot", "--screenshot ''", "--bogus x"})
+  for (const std::string args : {"--screenshot", "--screenshot ''", "--bogus x", "--season winter", "--time 6:00 --tint 2a3355"})
     EXPECT_EQ(exit_code(sh_quoted(game) + " " + args + " >/dev/null 2>&1"), 2) << args;
 }
 
