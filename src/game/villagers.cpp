@@ -72,9 +72,13 @@ std::string alias_anchor(std::string_view resolved_map, std::string_view anchor)
   return std::string(anchor);
 }
 
-Json resolve_position(const ContentDb& content, const Json& at) {
+Json resolve_position(const ContentDb& content, const Json& at, std::string_view slot_map) {
   if (at.is_object() && at.contains("map"))
     return Json{{"map", json::get_str(at, "map")}, {"x", json::get_int(at, "x", 1)}, {"y", json::get_int(at, "y", 1)}};
+  if (at.is_object() && !at.contains("anchor") && (at.contains("x") || at.contains("y"))) {
+    const std::string map = slot_map.empty() ? std::string("farm") : alias_map(slot_map);
+    return Json{{"map", map}, {"x", json::get_int(at, "x", 1)}, {"y", json::get_int(at, "y", 1)}};
+  }
   std::string text = json::get_str(at, "anchor");
   if (text.empty()) text = "farm:start";
   const auto colon = text.find(':');
@@ -144,11 +148,12 @@ void VillagerSprite::walk(std::deque<Vec2> points) {
   }
 }
 
-void VillagerSprite::patrol(std::deque<Vec2> points) {
+void VillagerSprite::patrol(std::deque<Vec2> points, Json place) {
   stop_patrol();
   if (points.empty()) return;
   _circuit = points;
   patrolling = true;
+  patrol_place = std::move(place);
   _legs = std::move(points);
   face(Villagers::leg_facing(position(), _legs.front()));
   start_walk_animation();
@@ -157,6 +162,7 @@ void VillagerSprite::patrol(std::deque<Vec2> points) {
 void VillagerSprite::stop_patrol() {
   if (!patrolling) return;
   patrolling = false;
+  patrol_place = Json();
   _circuit.clear();
   _legs.clear();
   stop_walk_animation(true);
@@ -261,12 +267,14 @@ Json GameController::_npc_slot_resolved(const Json& entry) {
     if (json::truthy(json::at(entry, "ambient"))) return Json::object();
     const Json& anchors = Rules::lookup(_content->section("festivals"), {"shell", "npcAnchors"});
     const Json& listed = json::at(anchors, id);
-    slot = Json{{"at", listed.is_object() ? listed : Json{{"anchor", "festival_plaza:stage"}}}};
+    slot = Json{{"map", "plaza"}, {"at", listed.is_object() ? listed : Json{{"anchor", "festival_plaza:stage"}}}};
   } else {
     slot = Npcs::schedule_slot(*_content, id, _game->data, entry);
   }
   if (!slot.is_object() || slot.empty()) return Json::object();
-  Json place = Villagers::resolve_position(*_content, json::at(slot, "at"));
+  const std::string slot_map = json::get_str(slot, "map", "farm");
+  Json place = Villagers::resolve_position(*_content, json::at(slot, "at"), slot_map);
+  place["slot_map"] = slot_map.empty() ? "farm" : slot_map;
   place["path"] = json::at(slot, "path").is_array() ? json::at(slot, "path") : Json::array();
   place["patrol"] = json::truthy(json::at(slot, "patrol"));
   const std::string anchor = json::get_str(json::at(slot, "at"), "anchor");
@@ -297,13 +305,13 @@ void GameController::_npc_start_patrol(VillagerSprite& sprite, const Json& place
   Json points = json::get_arr(place, "path");
   points.push_back(Json{{"map", json::get_str(place, "map")}, {"x", json::at(place, "x")}, {"y", json::at(place, "y")}});
   for (const Json& point : points) {
-    const Json at = Villagers::resolve_position(*_content, point);
+    const Json at = Villagers::resolve_position(*_content, point, json::get_str(place, "slot_map", "farm"));
     if (json::get_str(at, "map") != _world->map_id()) continue;
     const TilePos to{static_cast<int>(json::get_int(at, "x")), static_cast<int>(json::get_int(at, "y"))};
     for (const TilePos t : _world->walk_path(from, to)) circuit.push_back(Villagers::foot_point(t.x, t.y));
     from = to;
   }
-  sprite.patrol(std::move(circuit));
+  sprite.patrol(std::move(circuit), place);
 }
 
 VillagerSprite* GameController::_make_npc_sprite(const Json& entry, TilePos at) {
@@ -384,12 +392,14 @@ void GameController::_update_npcs_for_time() {
           sprite = _make_npc_sprite(entry, tile);
         }
       }
+      if (sprite->patrolling) {
+        // A circuit under way runs on while the slot is still that circuit.
+        if (sprite->patrol_place == place) continue;
+        sprite->stop_patrol();
+      }
       const Vec2 foot = Villagers::foot_point(tile.x, tile.y);
       const double off = std::hypot(sprite->position().x - foot.x, sprite->position().y - foot.y);
-      if (!sprite->walking && off > 1.0) {
-        sprite->stop_patrol();
-        _npc_walk_to(*sprite, tile);
-      }
+      if (!sprite->walking && off > 1.0) _npc_walk_to(*sprite, tile);
       if (json::truthy(json::at(place, "patrol")) && !sprite->walking && !sprite->patrolling)
         _npc_start_patrol(*sprite, place);
       continue;

@@ -26,8 +26,9 @@ std::string alias_map(std::string_view map);
 // The names written for a map, in the alias table's order.
 std::vector<std::string> map_aliases_of(std::string_view map);
 std::string alias_anchor(std::string_view resolved_map, std::string_view anchor);
-// {map, x, y} in tiles for a tile or anchor reference.
-Json resolve_position(const ContentDb& content, const Json& at);
+// {map, x, y} in tiles for a tile or anchor reference. A tile reference that names no map
+// lies on the map of the slot it comes from.
+Json resolve_position(const ContentDb& content, const Json& at, std::string_view slot_map = "farm");
 // Frames of a villager's facing present in the game data, 0 to 8.
 int available_frames(AssetStore& assets, std::string_view id, std::string_view facing);
 // "E"/"W" when the move is mostly sideways, else "S" down and "N" up (or still).
@@ -49,11 +50,13 @@ class VillagerSprite : public Node {
   bool walking = false;
   bool patrolling = false;
   bool departing = false;
+  // The place whose circuit is running, so the clock can tell the same circuit from a new one.
+  Json patrol_place;
 
   // A one-way walk over the given foot points.
   void walk(std::deque<Vec2> points);
-  // The same points, over and over.
-  void patrol(std::deque<Vec2> points);
+  // The same points, over and over, for the given place.
+  void patrol(std::deque<Vec2> points, Json place = Json::object());
   void stop_patrol();
   void put_at(Vec2 foot);
   TilePos tile() const;
