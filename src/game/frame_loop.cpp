@@ -1,5 +1,5 @@
-// The controller's per-frame update: the gates, the two deltas, the clock, the timed
-// autosave, daylight, the camera and the status timer, in that order.
+// The controller's per-frame update: the gates, the two deltas, the sleep curtain, the clock,
+// the timed autosave, daylight, the camera and the status timer, in that order.
 #include "game/daylight.hpp"
 #include "game/frame_clock.hpp"
 #include "game/game_controller.hpp"
@@ -32,12 +32,15 @@ void GameController::process(double delta) {
   _resume_pending = false;
   if (_inactive) _cancel_active_input();
 
+  // On the frame's whole real time: a slow frame must not stretch the night.
+  _step_sleep(delta, suspended_flags);
+
   _update_fishing(sim);
   _update_festival(sim);
   _update_mine_hazards(sim);
 
   // The game clock.
-  const bool paused = !Rules::lookup(_game->data, {"run", "festival"}).empty() || _dialogue_is_open() || _sleep_transition;
+  const bool paused = !Rules::lookup(_game->data, {"run", "festival"}).empty() || _dialogue_is_open() || sleep_transition();
   const FrameClock::ClockFrame clock =
       FrameClock::run_clock(_clock_accumulator, live, suspended, paused, [this] { return advance_world_clock_tick(); });
   if (!clock.collapse.empty()) _sleep(clock.collapse);

@@ -199,14 +199,14 @@ void GameController::place_hero_after_load(bool checks) {
 void GameController::connect_hero() {
   // Under the sleep curtain no verb acts: a screen opened there would be unlocked beneath it
   // when the night ends, and a slot hint would replace the morning summary.
-  _hero->tool_requested.connect([this] { if (!_sleep_transition) _use_selected_tool(); });
-  _hero->interact_requested.connect([this] { if (!_sleep_transition) _interact(); });
-  _hero->sniff_requested.connect([this] { if (!_sleep_transition) _sniff(); });
-  _hero->slot_requested.connect([this](int i) { if (!_sleep_transition) _select_slot(i); });
-  _hero->cycle_requested.connect([this](int d) { if (!_sleep_transition) _cycle_slot(d); });
-  _hero->bag_requested.connect([this] { if (!_sleep_transition) _toggle_bag(); });
-  _hero->reset_requested.connect([this] { if (!_sleep_transition) _show_reset_hint(); });
-  _hero->menu_requested.connect([this] { if (!_sleep_transition) _toggle_journal(); });
+  _hero->tool_requested.connect([this] { if (!sleep_transition()) _use_selected_tool(); });
+  _hero->interact_requested.connect([this] { if (!sleep_transition()) _interact(); });
+  _hero->sniff_requested.connect([this] { if (!sleep_transition()) _sniff(); });
+  _hero->slot_requested.connect([this](int i) { if (!sleep_transition()) _select_slot(i); });
+  _hero->cycle_requested.connect([this](int d) { if (!sleep_transition()) _cycle_slot(d); });
+  _hero->bag_requested.connect([this] { if (!sleep_transition()) _toggle_bag(); });
+  _hero->reset_requested.connect([this] { if (!sleep_transition()) _show_reset_hint(); });
+  _hero->menu_requested.connect([this] { if (!sleep_transition()) _toggle_journal(); });
   _hero->footstep_requested.connect([this] { _answer_verb("footsteps"); });
   _hero->deny_requested.connect([this] { _deny_feedback(); });
   _hero->tool_animation_contact.connect([this](const std::string& k) { _on_tool_animation_contact(k); });
@@ -453,7 +453,7 @@ void GameController::_settle_consumed_selection(const Json& consumed) {
 void GameController::_update_onboarding_pointers(bool blocked) {
   if (!_guide || !_game) return;
   Json stage = Json::object();
-  const bool shown = !blocked && _world && _world->world_map().map_id() == "farm" && !_sleep_transition &&
+  const bool shown = !blocked && _world && _world->world_map().map_id() == "farm" && !sleep_transition() &&
                      Rules::lookup(_game->data, {"run", "festival"}).empty() && (!_hud || _hud->dialogue_text().empty());
   if (shown) stage = Progression::onboarding_stage(_game->data, Progression::marked_plot(*_content));
   _guide->set_stage(stage);

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game/fishing_lines.hpp"
+#include "game/sleep_flow.hpp"
 #include "game/targeting.hpp"
 #include "game/tile_prompt.hpp"
 #include "platform/camera.hpp"
 #include "platform/node.hpp"
-#include "platform/task.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "ui/audio_manager.hpp"
@@ -313,7 +313,7 @@ class GameController : public Node {
   void _sleep(const std::string& collapse);
   Json _perform_overnight(const std::string& collapse);
   bool sleep_pending() const { return _pending_sleep; }
-  bool sleep_transition() const { return _sleep_transition; }
+  bool sleep_transition() const { return _sleep_flow.running(); }
   double warp_cooldown() const { return _warp_cooldown; }
 
   // Villagers on the maps.
@@ -387,7 +387,6 @@ class GameController : public Node {
   double _warp_cooldown = 0.0;
   std::set<std::string, std::less<>> _unloadable_warp_maps;
   std::vector<Json> _dialogue_sequence;
-  bool _sleep_transition = false;
   bool _pending_sleep = false;
   std::map<std::string, std::string> _npc_prev_map;
   void _npc_walk_to(VillagerSprite& sprite, TilePos goal);
@@ -395,8 +394,14 @@ class GameController : public Node {
   VillagerSprite* _make_npc_sprite(const Json& entry, TilePos at);
   void _add_sleep_marker(const std::string& id, TilePos at);
   void _discard_villager_node(Node* node);
-  Task _sleep_task;
-  Task _sleep_sequence(std::string collapse);
+  SleepFlow::Transition _sleep_flow;
+  std::string _sleep_collapse;
+  // Watched through its lifetime: whoever takes the curtain out must not stall the night.
+  SleepCurtain* _sleep_curtain = nullptr;
+  std::weak_ptr<void> _sleep_curtain_life;
+  SleepCurtain* _live_sleep_curtain() const;
+  // One frame of the curtain's timeline; the night runs inside it, the hero is freed at its end.
+  void _step_sleep(double delta, bool suspended);
   std::function<void()> _pending_tool_action;
   bool _tool_action_in_progress = false;
   double _tool_lock_seconds = 0.0;

@@ -7,8 +7,6 @@
 #include "platform/canvas.hpp"
 #include "platform/input.hpp"
 #include "platform/system.hpp"
-#include "platform/task.hpp"
-#include "platform/tween.hpp"
 #include "record/text_format.hpp"
 #include "sim/dialogue.hpp"
 #include "sim/overnight.hpp"
@@ -99,9 +97,96 @@ std::string morning_status(const Json& morning, const std::string& banner) {
   return first + "\n" + details;
 }
 
+bool Transition::start(bool reduced_motion) {
+  if (running()) return false;
+  _reduced = reduced_motion;
+  _phase = Phase::fading_in;
+  _elapsed = 0.0;
+  _opacity = _reduced ? 1.0 : 0.0;
+  return true;
+}
+
+bool Transition::step(double dt, bool suspended, const std::function<void()>& night) {
+  if (!running() || suspended) return false;
+  const double fade = Feel::SLEEP_FADE_MS / 1000.0;
+  const double hold = Feel::SLEEP_HOLD_MS / 1000.0;
+  double left = std::max(0.0, dt);
+  for (;;) {
+    switch (_phase) {
+      case Phase::idle:
+        return false;
+      case Phase::fading_in:
+        // A frame wait uses up its frame: the hold starts counting on the next one.
+        if (_reduced) {
+          _phase = Phase::holding;
+          return false;
+        }
+        _elapsed += left;
+        if (_elapsed < fade) {
+          _opacity = _elapsed / fade;
+          return false;
+        }
+        left = _elapsed - fade;
+        _elapsed = 0.0;
+        _opacity = 1.0;
+        _phase = Phase::holding;
+        break;
+      case Phase::holding:
+        _elapsed += left;
+        if (_elapsed < hold) return false;
+        _elapsed = 0.0;
+        _phase = Phase::night;
+        break;
+      case Phase::night:
+        if (night) night();
+        _phase = Phase::fading_out;
+        return false;
+      case Phase::fading_out:
+        if (!_reduced) {
+          _elapsed += left;
+          if (_elapsed < fade) {
+            _opacity = 1.0 - _elapsed / fade;
+            return false;
+          }
+        }
+        _phase = Phase::idle;
+        _elapsed = 0.0;
+        _opacity = 0.0;
+        return true;
+    }
+  }
+}
+
 }  // namespace SleepFlow
 
-SleepCurtain::SleepCurtain() : Node("SleepFade") {}
+// "z z z" centred on the window, fading with its curtain.
+class SleepLabel : public Node {
+ public:
+  SleepLabel() : Node("SleepZzz") {}
+  double opacity = 0.0;
+
+ protected:
+  void draw(Canvas& canvas) override {
+    const Vec2 size = tree() ? tree()->viewport_size() : canvas.size();
+    TextStyle style;
+    style.size = ZZZ_FONT_SIZE;
+    style.color = ZZZ_COLOR;
+    style.color.a = static_cast<float>(opacity);
+    style.align = HAlign::center;
+    style.width = ZZZ_BOX_W;
+    const FontMetrics m = canvas.font_metrics(style.font, style.size);
+    const Vec2 box{(size.x - ZZZ_BOX_W) / 2.0, (size.y - ZZZ_BOX_H) / 2.0};
+    const double baseline = box.y + (ZZZ_BOX_H + m.ascent - m.descent) / 2.0;
+    canvas.draw_text({box.x, baseline}, Feel::SLEEP_ZZZ_TEXT, style);
+  }
+};
+
+SleepCurtain::SleepCurtain() : Node("SleepFade") { _label = add_child(std::make_unique<SleepLabel>()); }
+
+void SleepCurtain::set_opacity(double value) {
+  _opacity = value;
+  _label->opacity = value;
+}
 
 void SleepCurtain::input(InputEvent& event) {
   if (event.type != InputEventType::key) event.set_handled();
@@ -112,16 +197,6 @@ void SleepCurtain::draw(Canvas& canvas) {
   Color night = Feel::SLEEP_NIGHT_COLOR;
   night.a = static_cast<float>(_opacity);
   canvas.draw_rect(Rect2({0, 0}, size), night);
-  TextStyle style;
-  style.size = ZZZ_FONT_SIZE;
-  style.color = ZZZ_COLOR;
-  style.color.a = static_cast<float>(_opacity);
-  style.align = HAlign::center;
-  style.width = ZZZ_BOX_W;
-  const FontMetrics m = canvas.font_metrics(style.font, style.size);
-  const Vec2 box{(size.x - ZZZ_BOX_W) / 2.0, (size.y - ZZZ_BOX_H) / 2.0};
-  const double baseline = box.y + (ZZZ_BOX_H + m.ascent - m.descent) / 2.0;
-  canvas.draw_text({box.x, baseline}, Feel::SLEEP_ZZZ_TEXT, style);
 }
 
 void GameController::_confirm_sleep() {
@@ -141,41 +216,33 @@ std::string GameController::_sleep_prompt() const {
 }
 
 void GameController::_sleep(const std::string& collapse) {
-  if (_sleep_transition || !_game) return;
-  _sleep_transition = true;
+  if (!_game) return;
+  if (!_sleep_flow.start(json::truthy(Rules::lookup(_game->data, {"settings", "reduced_motion"})))) return;
+  _sleep_collapse = collapse;
   _pending_sleep = false;
   if (_hero) _hero->body.input_locked = true;
   _hide_mobile_controls();
-  _sleep_task = _sleep_sequence(collapse);
+  Node* parent = _interface ? static_cast<Node*>(_interface) : static_cast<Node*>(this);
+  _sleep_curtain = parent->add_child(std::make_unique<SleepCurtain>());
+  _sleep_curtain->set_z_index(1 << 20);  // above every screen
+  _sleep_curtain->set_opacity(_sleep_flow.opacity());
+  _sleep_curtain_life = _sleep_curtain->lifetime();
 }
 
-Task GameController::_sleep_sequence(std::string collapse) {
-  NodeTree& t = *tree();
-  Node* parent = _interface ? static_cast<Node*>(_interface) : static_cast<Node*>(this);
-  auto* curtain = parent->add_child(std::make_unique<SleepCurtain>());
-  curtain->set_z_index(1 << 20);  // above every screen
-  const bool reduced = json::truthy(Rules::lookup(_game->data, {"settings", "reduced_motion"}));
-  const double fade = Feel::SLEEP_FADE_MS / 1000.0;
-  if (reduced) {
-    curtain->set_opacity(1.0);
-    co_await next_frame(t);
-  } else {
-    auto in = t.create_tween(curtain);
-    in->tween_value<double>([curtain](double v) { curtain->set_opacity(v); }, 0.0, 1.0, fade);
-    co_await until_finished(in);
-  }
-  co_await wait_seconds(t, Feel::SLEEP_HOLD_MS / 1000.0, this);
-  _perform_overnight(collapse);
-  if (reduced) {
-    curtain->set_opacity(0.0);
-    co_await next_frame(t);
-  } else {
-    auto out = t.create_tween(curtain);
-    out->tween_value<double>([curtain](double v) { curtain->set_opacity(v); }, 1.0, 0.0, fade);
-    co_await until_finished(out);
-  }
-  curtain->queue_free();
-  _sleep_transition = false;
+SleepCurtain* GameController::_live_sleep_curtain() const {
+  return _sleep_curtain && !_sleep_curtain_life.expired() ? _sleep_curtain : nullptr;
+}
+
+void GameController::_step_sleep(double delta, bool suspended) {
+  if (!_sleep_flow.running()) return;
+  const bool ended = _sleep_flow.step(delta, suspended, [this] { _perform_overnight(_sleep_collapse); });
+  SleepCurtain* curtain = _live_sleep_curtain();
+  if (curtain) curtain->set_opacity(_sleep_flow.opacity());
+  if (!ended) return;
+  // A curtain someone else took out of the tree is theirs to free.
+  if (curtain && curtain->is_inside_tree()) curtain->queue_free();
+  _sleep_curtain = nullptr;
+  _sleep_curtain_life.reset();
   if (_hero) _hero->body.input_locked = false;
   _show_mobile_controls_if_enabled();
 }

@@ -121,7 +121,7 @@ std::string GameController::_nearby_npc() const {
 // ---- the chain ----
 
 void GameController::_interact() {
-  if (!_game || !_world || !_hero || _sleep_transition) return;
+  if (!_game || !_world || !_hero || sleep_transition()) return;
   // 1. An open dialogue only turns its page.
   if (_dialogue_is_open()) {
     _advance_dialogue();

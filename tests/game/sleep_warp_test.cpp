@@ -173,5 +173,71 @@ TEST(SleepScenario, ReducedMotionSkipsTheFadesAndASecondRequestIsDropped) {
   EXPECT_EQ(json::get_int(d.record(), "day"), day + 1);  // one night, not two
 }
 
+TEST(SleepScenario, SteppedFramesCarryTheNightAndSuspendedFramesHoldIt) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
+  GameController& c = d.controller();
+  const std::int64_t day = json::get_int(d.record(), "day");
+  c._sleep("");
+  auto* curtain = dynamic_cast<SleepCurtain*>(c.get_node("Interface/SleepFade"));
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_NE(c.get_node("Interface/SleepFade/SleepZzz"), nullptr);
+  d.wait(0.1);
+  const double dusk = curtain->opacity();
+  EXPECT_GT(dusk, 0.0);
+  EXPECT_LT(dusk, 1.0);
+
+  d.notify(AppNotification::paused);
+  d.wait(5.0);
+  d.notify(AppNotification::resumed);
+  d.frame();  // the first frame after a resume is suspended too
+  EXPECT_EQ(curtain->opacity(), dusk);
+  EXPECT_TRUE(c.sleep_transition());
+  EXPECT_TRUE(c.hero()->body.input_locked);
+  EXPECT_EQ(json::get_int(d.record(), "day"), day);
+
+  d.wait(0.8);  // the rest of the fade and the hold
+  EXPECT_EQ(json::get_int(d.record(), "day"), day + 1);
+  EXPECT_TRUE(c.sleep_transition());
+  d.wait(0.3);
+  EXPECT_FALSE(c.sleep_transition());
+  EXPECT_FALSE(c.hero()->body.input_locked);
+  EXPECT_EQ(c.get_node("Interface/SleepFade"), nullptr);
+  EXPECT_EQ(c.save_calls().back().reason, "sleep");
+}
+
+TEST(SleepScenario, ACurtainTakenOutOfTheTreeStillEndsTheNight) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  d.finish_dialogue();  // the day-one intro
+  GameController& c = d.controller();
+  const std::int64_t day = json::get_int(d.record(), "day");
+
+  // Taken out and kept: the night goes on, and the controller leaves the node alone.
+  c._sleep("");
+  d.wait(0.1);
+  Node* first = c.get_node("Interface/SleepFade");
+  ASSERT_NE(first, nullptr);
+  std::unique_ptr<Node> kept = first->parent()->remove_child(first);
+  d.wait(1.2);
+  EXPECT_FALSE(c.sleep_transition());
+  EXPECT_FALSE(c.hero()->body.input_locked);
+  EXPECT_EQ(json::get_int(d.record(), "day"), day + 1);
+  EXPECT_EQ(kept->name(), "SleepFade");
+
+  // Taken out and destroyed halfway through the hold.
+  d.wait(1.0);
+  c._sleep("");
+  d.wait(0.5);
+  Node* second = c.get_node("Interface/SleepFade");
+  ASSERT_NE(second, nullptr);
+  second->parent()->remove_child(second);
+  d.wait(1.2);
+  EXPECT_FALSE(c.sleep_transition());
+  EXPECT_FALSE(c.hero()->body.input_locked);
+  EXPECT_EQ(json::get_int(d.record(), "day"), day + 2);
+}
+
 }  // namespace
 }  // namespace loamridge
