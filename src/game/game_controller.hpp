@@ -270,7 +270,11 @@ class GameController : public Node {
   bool _recent_scent_wisp_active(std::int64_t now_ms = -1) const;
   const PendingConfirms& pending_confirms() const { return _confirms; }
   // A new farm or an imported one asks nothing the old one armed.
-  void _clear_pending_confirms() { _confirms = {}; }
+  // A question armed on one farm must not be answered on the next.
+  void _clear_pending_confirms() {
+    _confirms = {};
+    _pending_sleep = false;
+  }
 
   // The mine, the quarry and farm machines (mine_flow.cpp, machine_flow.cpp).
   void _update_mine_hazards(double dt);

@@ -155,6 +155,32 @@ TEST(SleepScenario, TheBedAsksThenTheNightRunsBehindTheCurtain) {
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "woof"), sounds.end());
 }
 
+// The bed's question belongs to the farm it was asked on: a new farm, or a restored backup,
+// starts with it unasked.
+TEST(SleepScenario, ABedQuestionIsNotCarriedIntoANewFarm) {
+  PlayDriver d(shared_options());
+  d.press(Key::enter);
+  d.finish_dialogue();
+  GameController& c = d.controller();
+  ASSERT_TRUE(c.world()->load_map("farmhouse"));
+  c.hero()->set_spawn(c.world()->anchor_position("bed"));
+  hold(d, Key::left, 1);
+  d.press(Key::x);
+  ASSERT_TRUE(c.sleep_pending());
+
+  c._start_new_farm();
+  EXPECT_FALSE(c.sleep_pending());
+  d.finish_dialogue();
+  ASSERT_TRUE(c.world()->load_map("farmhouse"));
+  c.hero()->set_spawn(c.world()->anchor_position("bed"));
+  hold(d, Key::left, 1);
+  const std::int64_t day = json::get_int(d.record(), "day");
+  d.press(Key::x);  // asks again rather than sleeping
+  EXPECT_FALSE(c.sleep_transition());
+  EXPECT_TRUE(c.sleep_pending());
+  EXPECT_EQ(json::get_int(d.record(), "day"), day);
+}
+
 TEST(SleepScenario, ReducedMotionSkipsTheFadesAndASecondRequestIsDropped) {
   PlayDriver d(shared_options());
   d.press(Key::enter);
