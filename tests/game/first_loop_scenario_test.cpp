@@ -59,6 +59,13 @@ struct FirstLoop {
   }
 
   void sleep_in_bed() { testing::sleep_in_farmhouse_bed(d); }
+  // The gold of every payout the economy audit has seen.
+  Json payouts() const {
+    Json gold = Json::array();
+    for (const Json& e : c.agent_economy_events())
+      if (json::get_str(e, "type") == "shipping_payout") gold.push_back(json::at(e, "gold"));
+    return gold;
+  }
   void go_out() { testing::leave_farmhouse(d); }
 };
 
@@ -68,6 +75,7 @@ TEST(FirstLoop, FromTheTitleToTheFirstPayout) {
   const TilePos plot{px, py};
   const TilePos second{px + 1, py};
 
+  p.c.set_meta("agent_economy_audit_enabled", true);
   p.d.press(Key::enter);  // START NEW FARM
   ASSERT_FALSE(p.c.title()->visible());
   EXPECT_TRUE(p.c._dialogue_is_open()) << "nana welcomes the new farmer";
@@ -105,6 +113,8 @@ TEST(FirstLoop, FromTheTitleToTheFirstPayout) {
   EXPECT_EQ(p.saved_reason(), "sleep");
   EXPECT_EQ(p.hud.status_kind(), Hud::SUMMARY_KIND);
   EXPECT_FALSE(p.status().empty()) << "the morning summary";
+  EXPECT_TRUE(p.d.last_frame().drew_text("spring 2 · tue")) << "the HUD's new date";
+  EXPECT_EQ(p.payouts(), Json::array()) << "nothing shipped, nothing paid";
 
   // Water every morning until the pawsnips are ripe.
   for (int morning = 0; morning < 6; ++morning) {
@@ -135,6 +145,7 @@ TEST(FirstLoop, FromTheTitleToTheFirstPayout) {
   EXPECT_EQ(json::get_arr(p.d.record(), "shipped_today").size(), 1u) << p.status();
   ASSERT_NO_FATAL_FAILURE(p.sleep_in_bed());
   EXPECT_EQ(p.gold(), before + shipped_price);
+  EXPECT_EQ(p.payouts(), Json::array({shipped_price})) << "one payout, for the night that paid";
   EXPECT_EQ(p.saved_reason(), "sleep");
   const std::string summary = p.status();
   EXPECT_NE(summary.find(normalize_voice_text("shipping +45g")), std::string::npos) << summary;
