@@ -8,26 +8,18 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "sim/rules.hpp"
+#include "shipped_content.hpp"
 
 namespace loamridge {
 namespace {
 
-const ContentDb& content() {
-  static const ContentDb* db = [] {
-    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
-    d->load_all();
-    return d;
-  }();
-  return *db;
-}
-
 // A saved farm with every tillable tile planted, both machines, placed objects and a full bag.
 std::shared_ptr<MemoryStorage> full_farm_save() {
   auto storage = std::make_shared<MemoryStorage>();
-  GameState g(content(), storage);
+  GameState g(shipped_content(), storage);
   g.new_game("Pippo", 3);
   WorldMap map;
-  map.configure(&content(), &g.data);
+  map.configure(&shipped_content(), &g.data);
   map.load_map("farm");
   const int w = map.map_data().w;
   int n = 0;
@@ -53,7 +45,7 @@ std::shared_ptr<MemoryStorage> full_farm_save() {
 
 PlayDriverOptions options(std::shared_ptr<MemoryStorage> storage) {
   PlayDriverOptions o;
-  o.content = &content();
+  o.content = &shipped_content();
   o.storage = std::move(storage);
   return o;
 }
@@ -82,7 +74,7 @@ BENCHMARK(BM_StartUpContentLoad)->Unit(benchmark::kMillisecond);
 void BM_StartUpSaveLoad(benchmark::State& state) {
   const auto save = full_farm_save();
   for (auto _ : state) {
-    GameState g(content(), std::make_shared<MemoryStorage>(*save));
+    GameState g(shipped_content(), std::make_shared<MemoryStorage>(*save));
     benchmark::DoNotOptimize(g.load_game());
   }
 }

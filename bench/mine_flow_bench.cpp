@@ -5,23 +5,15 @@
 #include "game/play_driver.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
+#include "shipped_content.hpp"
 
 namespace loamridge {
 namespace {
 
-const ContentDb& content() {
-  static const ContentDb* db = [] {
-    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
-    d->load_all();
-    return d;
-  }();
-  return *db;
-}
-
 // On the hub with the minecart in service, so the record's blockers are in play.
 void BM_QuarrySlotsOnTheHub(benchmark::State& state) {
   PlayDriverOptions o;
-  o.content = &content();
+  o.content = &shipped_content();
   o.dev_map = "mine";
   PlayDriver d(o);
   d.record()["flags"]["minecart"] = true;

@@ -7,18 +7,10 @@
 #include "record/content_db.hpp"
 #include "record/map_data.hpp"
 #include "world/overlays.hpp"
+#include "shipped_content.hpp"
 
 namespace loamridge {
 namespace {
-
-const ContentDb& content() {
-  static const ContentDb* db = [] {
-    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
-    d->load_all();
-    return d;
-  }();
-  return *db;
-}
 
 PixelPos foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
 
@@ -34,14 +26,14 @@ struct TownAtFive {
     // Everyone else stands about the square too, the pups among them.
     Node* layer = c.get_node("Villagers");
     int i = 0;
-    for (const Json& npc : json::get_arr(content().section("npcs"), "npcs")) {
+    for (const Json& npc : json::get_arr(shipped_content().section("npcs"), "npcs")) {
       auto m = std::make_unique<SleepFx>(json::get_str(npc, "id"));
       const PixelPos p = foot({24 + (i % 8) * 2, 20 + (i / 8) * 2});
       m->set_position({p.x, p.y});
       layer->add_child(std::move(m));
       ++i;
     }
-    for (const Json& pup : json::get_arr(content().section("residents"), "candidates")) {
+    for (const Json& pup : json::get_arr(shipped_content().section("residents"), "candidates")) {
       auto m = std::make_unique<SleepFx>(json::get_str(pup, "id"));
       const PixelPos p = foot({34 + (i % 4), 11 + (i / 4) % 3});
       m->set_position({p.x, p.y});
@@ -58,7 +50,7 @@ struct TownAtFive {
   }
   static PlayDriverOptions options() {
     PlayDriverOptions o;
-    o.content = &content();
+    o.content = &shipped_content();
     return o;
   }
 };

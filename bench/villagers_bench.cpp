@@ -9,18 +9,10 @@
 #include "game/villagers.hpp"
 #include "record/content_db.hpp"
 #include "record/map_data.hpp"
+#include "shipped_content.hpp"
 
 namespace loamridge {
 namespace {
-
-const ContentDb& content() {
-  static const ContentDb* db = [] {
-    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
-    d->load_all();
-    return d;
-  }();
-  return *db;
-}
 
 struct Town {
   PlayDriver d;
@@ -41,7 +33,7 @@ struct Town {
   }
   static PlayDriverOptions options() {
     PlayDriverOptions o;
-    o.content = &content();
+    o.content = &shipped_content();
     return o;
   }
 };

@@ -18,6 +18,7 @@
 
 #include "record/content_db.hpp"
 #include "platform/json.hpp"
+#include "support/shipped_content.hpp"
 
 namespace loamridge::testing {
 
@@ -77,16 +78,6 @@ inline ContentFaults run_check(const ContentDb& db, const ContentCheck& check) {
   ContentFaults faults;
   check.run(db, faults);
   return faults;
-}
-
-// The shipped content, loaded once for every check that reads it.
-inline const ContentDb& shipped_content() {
-  static const ContentDb db = [] {
-    ContentDb d(LOAMRIDGE_SOURCE_DIR);
-    d.load_all();
-    return d;
-  }();
-  return db;
 }
 
 // The check of a table by its rule name; a fixture naming a rule that does not exist is a test bug.

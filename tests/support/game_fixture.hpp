@@ -1,5 +1,4 @@
-// The shipped content loaded once for the controller's tests, and a small rig of a new farm
-// on the loaded farm map.
+// A small rig of a new farm on the loaded farm map, over the shipped content.
 #pragma once
 
 #include <memory>
@@ -8,17 +7,9 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "record/map_data.hpp"
+#include "support/shipped_content.hpp"
 
 namespace loamridge::testing {
-
-inline const ContentDb& shipped_content() {
-  static const ContentDb* db = [] {
-    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
-    d->load_all();
-    return d;
-  }();
-  return *db;
-}
 
 struct FarmRig {
   std::shared_ptr<MemoryStorage> storage = std::make_shared<MemoryStorage>();

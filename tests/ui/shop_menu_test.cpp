@@ -227,7 +227,9 @@ TEST(ShopMenuTest, GeometryIsNeverNegativeOnTinyWindows) {
       EXPECT_GE(r.w, 0);
       EXPECT_GE(r.h, 0);
     }
-    if (size.x <= 54) EXPECT_FALSE(s.row_rect(0).contains({27, 90}));
+    if (size.x <= 54) {
+      EXPECT_FALSE(s.row_rect(0).contains({27, 90}));
+    }
     RecordingCanvas canvas(size);
     rig.tree.draw(canvas);
     for (const DrawRecord& r : canvas.records) {

@@ -21,9 +21,12 @@
 #include "ui/paint.hpp"
 #include "ui/palette.hpp"
 #include "ui/shop_menu.hpp"
+#include "support/shipped_content.hpp"
 
 namespace loamridge {
 namespace {
+
+using testing::shipped_content;
 
 constexpr const char* FONT = LOAMRIDGE_SOURCE_DIR "/assets/title/baloo2.woff2";
 constexpr int W = 960, H = 540;
@@ -86,15 +89,6 @@ class ScreenPixels : public ::testing::Test {
   SDL_Renderer* _renderer = nullptr;
 };
 
-const ContentDb& content() {
-  static const ContentDb* db = [] {
-    auto* d = new ContentDb(LOAMRIDGE_SOURCE_DIR);
-    d->load_all();
-    return d;
-  }();
-  return *db;
-}
-
 TEST_F(ScreenPixels, TheUseDiscIsAccentAndFadesNearTheFeet) {
   auto* touch = tree->root().make_child<MobileControls>();
   // Above the label, inside the disc.
@@ -130,11 +124,11 @@ TEST_F(ScreenPixels, TheSelectedSlotHasTheThickAccentOutline) {
 }
 
 TEST_F(ScreenPixels, TheBagOutlinesTheSelectedStackAndTheTargetFavourite) {
-  GameState game(content(), std::make_shared<MemoryStorage>());
+  GameState game(shipped_content(), std::make_shared<MemoryStorage>());
   game.new_game("Pippo", 7);
   game.data["inventory"].push_back({{"id", "pawsnip"}, {"qty", 3}});
   auto* bag = tree->root().make_child<BagMenu>();
-  bag->configure(&game, &content());
+  bag->configure(&game, &shipped_content());
   bag->open(1, 3);
   const BagLayout l = bag->layout();
   const Image img = frame();
@@ -147,11 +141,11 @@ TEST_F(ScreenPixels, TheBagOutlinesTheSelectedStackAndTheTargetFavourite) {
 }
 
 TEST_F(ScreenPixels, AShopRowKeepsItsHighlightWhenTheLabelsAreSwitchedOff) {
-  GameState game(content(), std::make_shared<MemoryStorage>());
+  GameState game(shipped_content(), std::make_shared<MemoryStorage>());
   game.new_game("Pippo", 7);
   game.data["run"]["time_min"] = 600;
   auto* shop = tree->root().make_child<ShopMenu>();
-  shop->configure(&game, &content());
+  shop->configure(&game, &shipped_content());
   shop->open("biscuit");
   const Rect2 row = shop->row_rect(0);
   const Rect2 inner{row.x + 4, row.y + 4, row.w - 8, row.h - 8};
@@ -173,13 +167,13 @@ TEST_F(ScreenPixels, AShopRowKeepsItsHighlightWhenTheLabelsAreSwitchedOff) {
 TEST_F(ScreenPixels, TheVeilsReachThePanelsEdgesWithoutASeam) {
   // An odd view puts the bag's panel on half pixels.
   tree->set_viewport_size_override({W - 1, H - 1});
-  GameState game(content(), std::make_shared<MemoryStorage>());
+  GameState game(shipped_content(), std::make_shared<MemoryStorage>());
   game.new_game("Pippo", 7);
   game.data["run"]["time_min"] = 600;
   auto* bag = tree->root().make_child<BagMenu>();
-  bag->configure(&game, &content());
+  bag->configure(&game, &shipped_content());
   auto* shop = tree->root().make_child<ShopMenu>();
-  shop->configure(&game, &content());
+  shop->configure(&game, &shipped_content());
   shop->hide();
   struct Case {
     const char* screen;
