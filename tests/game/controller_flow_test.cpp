@@ -1,11 +1,13 @@
 // The title flow, the notifications, the timed autosave with its notices, one clock step's
 // lines and the economy audit, through the real controller on the headless driver.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/frame_clock.hpp"
+#include "game/hotbar.hpp"
 #include "game/play_driver.hpp"
 #include "record/save.hpp"
 #include "support/game_fixture.hpp"
@@ -14,10 +16,11 @@
 namespace loamridge {
 namespace {
 
-PlayDriverOptions options(std::shared_ptr<MemoryStorage> storage = nullptr) {
+PlayDriverOptions options(std::shared_ptr<MemoryStorage> storage = nullptr, bool touch_screen = false) {
   PlayDriverOptions o;
   o.content = &testing::shipped_content();
   o.storage = std::move(storage);
+  o.touch_screen = touch_screen;
   return o;
 }
 
@@ -150,6 +153,58 @@ TEST(ControllerFrame, OtherFailedAutosavesAreToldOncePerMinute) {
   EXPECT_EQ(status(d), "");
 }
 
+// A notice would empty the box while its sequence runs on: the failed autosaves under a
+// dialogue stay quiet, and the first one after it closes tells.
+TEST(ControllerFrame, AutosaveNoticesWaitForTheDialogueToClose) {
+  struct Case {
+    const char* name;
+    std::function<void(PlayDriver&, MemoryStorage&)> fail;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a newer save blocks writing",
+       [](PlayDriver& d, MemoryStorage&) {
+         d.game().save_write_blocked = true;
+         d.game().save_block_reason = "A newer save blocks writing.";
+       },
+       "A newer save blocks writing."},
+      {"a write that fails",
+       [](PlayDriver&, MemoryStorage& s) {
+         s.inject_on(MemoryStorage::Op::open_write, std::string(SAVE_TEMP_FILE), MemoryStorage::Fault::fail);
+       },
+       "Saving failed · free some space; the game will keep trying."},
+  };
+  for (const Case& k : cases) {
+    auto storage = std::make_shared<MemoryStorage>();
+    PlayDriver d(options(storage));
+    GameController& c = d.controller();
+    d.press(Key::enter);
+    d.finish_dialogue();  // the day-one intro
+    k.fail(d, *storage);
+    d.record()["gold"] = json::get_int(d.record(), "gold") + 1;  // so every autosave has to write
+    c._start_dialogue_sequence(Json::array({{{"speaker", "nana"}, {"text", "Sit with me a moment, sweet pea."}}}));
+    const std::string text = c.hud()->dialogue_text();
+    ASSERT_FALSE(text.empty()) << k.name;
+    const std::size_t before = c.save_calls().size();
+    bool box_hidden = false;  // at any frame of the two autosaves under it
+    for (int i = 0; i < 11 * 60; ++i) {
+      d.frame();
+      box_hidden |= c.hud()->dialogue_text() != text;
+    }
+    int refused = 0;
+    for (std::size_t i = before; i < c.save_calls().size(); ++i)
+      refused += c.save_calls()[i].reason == "autosave" && !c.save_calls()[i].ok;
+    EXPECT_EQ(refused, 2) << k.name;
+    EXPECT_FALSE(box_hidden) << k.name;
+    EXPECT_EQ(c.dialogue_beats(), 1u) << k.name;
+
+    d.finish_dialogue();
+    ASSERT_FALSE(c._dialogue_is_open()) << k.name;
+    d.wait(5.0);
+    EXPECT_EQ(status(d), voiced(k.line)) << k.name;
+  }
+}
+
 TEST(ControllerFrame, LateNightLinePlaysBlipAndReplacesTheMachineLine) {
   PlayDriver d(options());
   d.press(Key::enter);
@@ -182,6 +237,61 @@ TEST(ControllerAudit, OffUnlessFlaggedAndNumberedFromOne) {
   c.reset_agent_economy_events();
   c._record_agent_economy_events(events, "eat");
   EXPECT_EQ(c.agent_economy_events()[0]["seq"], 1);
+}
+
+// A status or hint would empty the box while its sequence runs on, and a screen or the title
+// would open over it: under a dialogue these keys wait, and each acts once it has closed.
+TEST(ControllerInput, KeysUnderADialogueWaitForItToClose) {
+  // The hint naming the selected slot is on the lane.
+  const auto hinted = [](PlayDriver& d) {
+    GameController& c = d.controller();
+    const std::string hint = Hotbar::selection_hint(testing::shipped_content(), c._selected_item(), c.touch_ui_enabled());
+    return status(d) == voiced(hint);
+  };
+  const auto bag_open = [](PlayDriver& d) { return d.controller().bag()->visible(); };
+  const auto journal_open = [](PlayDriver& d) { return d.controller().journal()->visible(); };
+  struct Case {
+    const char* name;
+    bool touch;
+    std::function<void(PlayDriver&)> act;
+    std::function<bool(PlayDriver&)> acted;
+  };
+  const Case cases[] = {
+      {"the bag key", false, [](PlayDriver& d) { d.press(Key::b); }, bag_open},
+      {"the other bag key", false, [](PlayDriver& d) { d.press(Key::i); }, bag_open},
+      {"the journal key", false, [](PlayDriver& d) { d.press(Key::j); }, journal_open},
+      {"the other journal key", false, [](PlayDriver& d) { d.press(Key::tab); }, journal_open},
+      {"the reset key", false, [](PlayDriver& d) { d.press(Key::r); }, [](PlayDriver& d) { return title(d).visible(); }},
+      {"a slot key", false, [](PlayDriver& d) { d.press(Key::num_2); }, hinted},
+      {"the wheel", false, [](PlayDriver& d) { d.wheel(+1); }, hinted},
+      {"the BAG button", true,
+       [](PlayDriver& d) { d.tap(d.controller().mobile_controls()->bag_rect().center()); }, bag_open},
+      {"a slot button", true,
+       [](PlayDriver& d) { d.tap(d.controller().mobile_controls()->slot_rect(1).center()); }, hinted},
+  };
+  for (const Case& k : cases) {
+    PlayDriver d(options(nullptr, k.touch));
+    GameController& c = d.controller();
+    d.press(Key::enter);  // NEW FARM: the day-one intro is up
+    ASSERT_TRUE(c._dialogue_is_open()) << k.name;
+    const std::string text = c.hud()->dialogue_text();
+    const std::size_t index = c.dialogue_index();
+    const std::size_t saves = c.save_calls().size();
+    k.act(d);
+    EXPECT_FALSE(k.acted(d)) << k.name;
+    EXPECT_EQ(c.hud()->dialogue_text(), text) << k.name;
+    EXPECT_EQ(c.dialogue_index(), index) << k.name;
+    EXPECT_EQ(c.save_calls().size(), saves) << k.name;
+    EXPECT_FALSE(title(d).visible()) << k.name;
+    EXPECT_FALSE(c.bag()->visible()) << k.name;
+    EXPECT_FALSE(c.journal()->visible()) << k.name;
+    EXPECT_FALSE(c.hero()->body.input_locked) << k.name;
+
+    EXPECT_GT(d.finish_dialogue(), 0) << k.name;
+    EXPECT_TRUE(json::get_bool(d.record()["flags"], "day1_intro")) << k.name;
+    k.act(d);
+    EXPECT_TRUE(k.acted(d)) << k.name << ": once the dialogue has closed";
+  }
 }
 
 TEST(ControllerInput, TheFirstTouchSwitchesTouchModeForGood) {
