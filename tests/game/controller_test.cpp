@@ -112,6 +112,33 @@ TEST(ControllerStartUp, SaveFixtures) {
        [](PlayDriver& d) {
          for (const Json& s : d.record()["inventory"]) EXPECT_NE(json::get_str(s, "id"), "reserve_filler_3");
        }},
+      {"a duplicated note",
+       [](Json& r) {
+         r["flags"]["mail_note_collapse_2am"] = true;
+         r["mail"].push_back({{"id", "note_collapse_2am"}, {"read", false}});
+         r["mail"].push_back({{"id", "note_collapse_2am"}, {"read", true}});
+       },
+       1, "farm",
+       [](PlayDriver& d) {
+         int notes = 0;
+         for (const Json& m : d.record()["mail"]) {
+           if (json::get_str(m, "id") != "note_collapse_2am") continue;
+           ++notes;
+           EXPECT_TRUE(json::get_bool(m, "read")) << "the copy read is kept read";
+         }
+         EXPECT_EQ(notes, 1);
+       }},
+      {"an older format",
+       [](Json& r) {
+         r["v"] = SAVE_VERSION - 1;
+         r.erase("scents");
+       },
+       1, "farm",
+       [](PlayDriver& d) {
+         const Json saved = Json::parse(*d.saved_file());
+         EXPECT_EQ(saved["v"], SAVE_VERSION);
+         EXPECT_TRUE(saved["scents"].is_object());
+       }},
       {"an unknown map", [](Json& r) { r["pos"]["map"] = "moon"; }, 0, "farm", nullptr},
       {"a mine floor without its day", [](Json& r) { r["pos"] = {{"map", "mine_t3"}, {"x", 100.0}, {"y", 100.0}}; }, 0,
        "mine", [](PlayDriver& d) { EXPECT_EQ(d.record()["pos"]["map"], "mine"); }},
@@ -133,6 +160,11 @@ TEST(ControllerStartUp, SaveFixtures) {
     EXPECT_EQ(d.save_writes(), c.writes) << c.name;
     if (c.writes == 0) {
       EXPECT_EQ(*d.saved_file(), before) << c.name;
+    } else {
+      ASSERT_EQ(d.controller().save_calls().size(), 1u) << c.name;
+      EXPECT_EQ(d.controller().save_calls()[0].reason, "migration") << c.name;
+      EXPECT_TRUE(d.controller().save_calls()[0].ok) << c.name;
+      EXPECT_EQ(json::get_str(Json::parse(*d.saved_file()), "save_reason"), "migration") << c.name;
     }
     EXPECT_EQ(d.controller().world()->world_map().map_id(), c.map) << c.name;
     EXPECT_TRUE(title_of(d).save_exists()) << c.name;
