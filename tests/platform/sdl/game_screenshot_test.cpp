@@ -93,5 +93,56 @@ TEST(GameScreenshot, NewFarmSavesIntoTheOneUserDirectory) {
   EXPECT_FALSE(std::filesystem::is_empty(dir.path() / "from_env"));
 }
 
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A script that cannot be played stops before the window opens and names its line.
+TEST(GameScreenshot, ABadScriptLineExitsTwoAndNamesTheLine) {
+  const auto game = std::filesystem::current_path() / "loamridge";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
+  testing::TempDir dir;
+  const auto script = dir.path() / "bad.txt";
+  std::ofstream(script) << "# a new farm\npress enter\nwait 0.5\npress banana\n";
+  const auto shot = dir.path() / "shot.png";
+  const auto log = dir.path() / "err.txt";
+  EXPECT_EQ(exit_code("SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + sh_quoted(game) + " --data " +
+                      sh_quoted(LOAMRIDGE_SOURCE_DIR) + " --user-dir " + sh_quoted(dir.path() / "user") + " --script " +
+                      sh_quoted(script) + " --screenshot " + sh_quoted(shot) + " >/dev/null 2>" + sh_quoted(log)),
+            2);
+  EXPECT_NE(read_text(log).find("script line 4: unknown key 'banana'"), std::string::npos) << read_text(log);
+  EXPECT_FALSE(std::filesystem::exists(shot));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "user") && !std::filesystem::is_empty(dir.path() / "user"))
+      << "nothing was played, so nothing was saved";
+}
+
+// A played script writes its last frame: the title for an empty one, the farm after NEW FARM.
+TEST(GameScreenshot, AScriptWithAScreenshotWritesItsLastFrame) {
+  const auto game = std::filesystem::current_path() / "loamridge";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
+  testing::TempDir dir;
+  const auto run = [&](const std::string& name, const std::string& steps) {
+    const auto script = dir.path() / (name + ".txt");
+    std::ofstream(script) << steps;
+    const auto shot = dir.path() / (name + ".png");
+    EXPECT_EQ(exit_code("SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + sh_quoted(game) + " --data " +
+                        sh_quoted(LOAMRIDGE_SOURCE_DIR) + " --user-dir " + sh_quoted(dir.path() / name) +
+                        " --script " + sh_quoted(script) + " --screenshot " + sh_quoted(shot) + " >/dev/null 2>&1"),
+              0)
+        << name;
+    return shot;
+  };
+  const auto title = run("title", "");
+  const auto farm = run("farm", "press enter\nwait 0.5\n");
+  auto a = load_image_file(title);
+  auto b = load_image_file(farm);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->width, 960);
+  EXPECT_EQ(b->height, 540);
+  EXPECT_NE(read_text(title), read_text(farm)) << "the farm's frame is not the title's";
+}
+
 }  // namespace
 }  // namespace loamridge
