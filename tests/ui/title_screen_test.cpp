@@ -4,6 +4,7 @@
 
 #include "platform/host.hpp"
 #include "platform/recording_canvas.hpp"
+#include "world/art_names.hpp"
 
 namespace loamridge {
 namespace {
@@ -183,6 +184,35 @@ TEST(TitleScreenTest, DrawsTheFlatFieldAndTheFallbackWordmarkWithoutArt) {
   EXPECT_FALSE(art_canvas.drew_text("LOAMRIDGE"));
   EXPECT_TRUE(art_canvas.drew_text("dev"));
   (void)art_title;
+}
+
+// A font file that is there but will not load must leave the wordmark on the default font.
+TEST(TitleScreenTest, ATitleFontThatFailsToLoadCountsAsMissing) {
+  const std::string font(ArtNames::TITLE_FONT);
+  struct Case {
+    const char* name;
+    bool file_there;
+    bool loads;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no file", false, true, ""},
+      {"file that fails to load", true, false, ""},
+      {"file that loads", true, true, font},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    if (c.file_there) host.memory_assets.add_file(font);
+    NodeTree tree(host);
+    tree.set_viewport_size_override({960, 540});
+    tree.root().make_child<TitleScreen>()->open(false);
+    RecordingCanvas canvas({960, 540});
+    if (c.loads) canvas.known_fonts.push_back(font);
+    tree.draw(canvas);
+    ASSERT_TRUE(canvas.drew_text("LOAMRIDGE"));
+    EXPECT_EQ(canvas.texts("LOAMRIDGE")[0]->style.font, c.expected);
+  }
 }
 
 }  // namespace
