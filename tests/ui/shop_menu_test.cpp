@@ -159,6 +159,132 @@ TEST(ShopMenuTest, GeometryRegionsPagesAndTheRowPaintSwitch) {
   EXPECT_TRUE(canvas.drew_text(normalize_voice_text(s.rows()[3].label)));
 }
 
+// A small vendor of our own: stock in a batch, an upgrade owned but buyable again, one owned once
+// only and one behind a flag. Smith rows belong to "anvil" alone, so this vendor shows none.
+TEST(ShopMenuTest, AFixtureVendorListsOwnedUpgradesAndEachActivationReachesItsRule) {
+  ContentDb content;
+  content.data["items"] = {{"items", {{{"id", "radish_seed"}, {"name", "Radish Seeds"}, {"category", "seed"}}}}};
+  content.data["shops"] = {
+      {"vendors",
+       {{{"id", "stall"},
+         {"name", "Stall"},
+         {"buysCategories", {"crop"}},
+         {"stock", {{{"item", "radish_seed"}, {"price", 20}, {"qty", 5}}}},
+         {"upgrades",
+          {{{"id", "cart"}, {"name", "Cart"}, {"price", 30}},
+           {{"id", "barn"}, {"name", "Barn"}, {"price", 40}, {"once", true}},
+           {{"id", "shed"}, {"name", "Shed"}, {"price", 10}, {"requiresFlag", "shed_plans"}}}},
+         {"toolUpgrades", {{"tools", {"hoe"}}}},
+         {"services", {{{"id", "crack"}, {"name", "Crack a geode"}, {"price", 25}}}}}}}};
+  GameState game(content, std::make_shared<MemoryStorage>());
+  game.data = {{"day", 1},       {"season", "spring"}, {"run", {{"time_min", 600}}},
+               {"gold", 100},    {"inventory", Json::array()},
+               {"upgrades", {{"cart", true}, {"barn", true}, {"shed", false}}}};
+  FakeHost host;
+  NodeTree tree(host);
+  tree.set_viewport_size_override({960, 540});
+  auto* shop = tree.root().make_child<ShopMenu>();
+  shop->configure(&game, &content);
+  std::vector<std::string> events;
+  shop->transaction.connect([&](const std::string& m) { events.push_back(m); });
+  shop->denied.connect([&] { events.push_back("denied"); });
+  shop->open("stall");
+  auto labels = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : shop->rows()) out.push_back(r.kind + ":" + r.id + ":" + r.label);
+    return out;
+  };
+  EXPECT_EQ(labels(), (std::vector<std::string>{"stock:radish_seed:Radish Seeds · 20g · ×5", "upgrade:cart:Cart · OWNED",
+                                                "upgrade:barn:Barn · OWNED", "upgrade:shed:Shed · 10g"}));
+  RecordingCanvas canvas;
+  tree.draw(canvas);
+  EXPECT_TRUE(canvas.drew_text("cart · owned"));
+
+  auto key = [&](Key k) {
+    auto e = InputEvent::key_event(k, true);
+    tree.dispatch_input(e);
+  };
+  auto activate_row = [&](int row) {
+    for (int i = 0; i < 8 && shop->selected() != row; ++i) key(shop->selected() < row ? Key::down : Key::up);
+    ASSERT_EQ(shop->selected(), row);
+    events.clear();
+    key(Key::enter);
+  };
+  activate_row(0);  // one batch of five for 20
+  EXPECT_EQ(events, (std::vector<std::string>{"Transaction complete."}));
+  EXPECT_EQ(game.count_item("radish_seed"), 5);
+  EXPECT_EQ(game.data["gold"], 80);
+  ASSERT_EQ(shop->last_transaction_events.size(), 1u);
+  EXPECT_EQ(shop->last_transaction_events[0]["type"], "buy");
+
+  activate_row(1);  // owned, but not once only: the rules sell it again
+  EXPECT_EQ(events, (std::vector<std::string>{"Transaction complete."}));
+  EXPECT_EQ(game.data["gold"], 50);
+  EXPECT_EQ(shop->last_transaction_events, Json::array({{{"type", "upgrade"}, {"id", "cart"}, {"cost", 30}}}));
+
+  struct Refusal {
+    int row;
+    std::int64_t gold;
+    bool flag;
+    const char* notice;
+  };
+  const Refusal refusals[] = {
+      {2, 50, false, "You already own that upgrade."},
+      {3, 50, false, "That project is still locked."},
+      {3, 5, true, "Not enough gold."},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.notice);
+    game.data["gold"] = r.gold;
+    game.data["flags"]["shed_plans"] = r.flag;
+    const Json before = game.data;
+    activate_row(r.row);
+    EXPECT_EQ(events, (std::vector<std::string>{"denied"}));
+    EXPECT_EQ(shop->notice(), r.notice);
+    EXPECT_TRUE(shop->last_transaction_events.empty());
+    EXPECT_EQ(game.data, before);
+  }
+  game.data["gold"] = 10;
+  activate_row(3);
+  EXPECT_EQ(events, (std::vector<std::string>{"Transaction complete."}));
+  EXPECT_EQ(shop->rows()[3].label, "Shed · OWNED");
+  EXPECT_EQ(game.data["gold"], 0);
+}
+
+// Every code with a wording of its own, and the fallback for any other.
+TEST(ShopMenuTest, EveryRefusalCodeHasItsNotice) {
+  ShopRig rig;
+  struct Case {
+    const char* code;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"no_gold", "Not enough gold."},
+      {"no_item", "You do not have that item."},
+      {"no_geode", "Bring Anvil a geode."},
+      {"no_bars", "That upgrade needs the listed metal bars."},
+      {"already_upgrading", "A tool is already at the smithy."},
+      {"already_owned", "You already own that upgrade."},
+      {"maxed", "That tool is fully upgraded."},
+      {"no_upgrade", "That project is still locked."},
+      {"wrong_category", "This vendor does not buy that item."},
+      {"bad_quantity", "Choose a positive quantity."},
+      {"inventory_full", "Make room in the backpack \xe2\x80\x94 or see Biscuit about a bigger one."},
+      {"no_vendor", "No Vendor"},
+      {"closed", "Closed"},
+      {"out_of_season", "Out Of Season"},
+      {"not_stocked", "Not Stocked"},
+      {"bad_tool", "Bad Tool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(shop_refusal_text(*rig.game, c.code), c.notice);
+  }
+  // The bag-full wording follows the record: with the backpack there is no bigger one to buy.
+  rig.game->data["upgrades"]["backpack"] = true;
+  EXPECT_EQ(shop_refusal_text(*rig.game, "inventory_full"), "Make room in the backpack first.");
+}
+
 // Content of the wrong kind never throws: a name that is not text shows the id, a price that is
 // not a number shows 0.
 TEST(ShopMenuTest, ContentOfTheWrongKindFallsBackToTheIdAndZero) {
