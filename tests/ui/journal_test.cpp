@@ -171,6 +171,13 @@ TEST(JournalFrame, EveryTabOpensOverARecordOfTheWrongKinds) {
   }
 }
 
+std::string saved_reason(const MemoryStorage& storage) {
+  const auto text = storage.peek(std::string(SAVE_MAIN_FILE));
+  if (!text) return "<none>";
+  const auto saved = parse_record_text(*text);
+  return saved ? json::get_str(*saved, "save_reason") : "<unreadable>";
+}
+
 TEST(JournalPack, LinesActivateAStackAndClaimHeldRewards) {
   JournalRig rig;
   Journal& j = *rig.journal;
@@ -196,6 +203,44 @@ TEST(JournalPack, LinesActivateAStackAndClaimHeldRewards) {
   rig.key(Key::down);
   rig.key(Key::enter);
   EXPECT_EQ(rig.events, (std::vector<std::string>{"item:" + first, "closed"}));
+}
+
+// Held rewards are claimed all at once, as many as the bag takes: a new stack while a slot is
+// free, a merge whatever the room, and none at all once the bag is full.
+TEST(JournalPack, HeldRewardsThatPartlyFitAndThatDoNotFitAtAll) {
+  JournalRig rig;
+  Journal& j = *rig.journal;
+  Json bag = Json::array();
+  for (const char* id : {"seed_pawsnip", "seed_turnip", "seed_radish", "seed_pea_pod", "seed_strawberry", "seed_potato",
+                         "seed_tomato", "seed_corn", "seed_blueberry", "seed_melon", "seed_pepper"}) {
+    bag.push_back({{"id", id}, {"qty", 1}});
+  }
+  rig.game->data["inventory"] = bag;  // one slot short of the base twelve
+  rig.game->data["pending_rewards"] = Json::array({Json{{"id", "pawsnip"}, {"qty", 2}}, Json{{"id", "turnip"}, {"qty", 1}},
+                                                   Json{{"id", "seed_turnip"}, {"qty", 4}}});
+  rig.game->save_game("quit");
+  j.open();
+  ASSERT_EQ(j.rows().size(), 1u + 11 + 3);
+  for (int i = 0; i < 14; ++i) rig.key(Key::down);
+  ASSERT_EQ(j.selection(), 14);
+  rig.key(Key::enter);
+  EXPECT_EQ(j.notice(), "2 held reward stacks delivered.");
+  EXPECT_EQ(rig.game->data["pending_rewards"], Json::array({Json{{"id", "turnip"}, {"qty", 1}}}));
+  EXPECT_EQ(rig.game->count_item("pawsnip"), 2);
+  EXPECT_EQ(rig.game->count_item("seed_turnip"), 5);
+  EXPECT_EQ(saved_reason(*rig.storage), "menu");
+  const auto rows = j.rows();
+  ASSERT_EQ(rows.size(), 1u + 12 + 1);
+  EXPECT_EQ(j.selection(), 13);  // clamped to the shorter list, on the reward still held
+  EXPECT_EQ(rows[13].text, "HELD REWARD · " + json::get_str(rig.content.item("turnip"), "name") + " ×1");
+
+  rig.game->save_game("quit");
+  rig.key(Key::enter);
+  EXPECT_EQ(j.notice(), "0 held reward stacks delivered.");
+  EXPECT_EQ(rig.game->data["pending_rewards"].size(), 1u);
+  EXPECT_EQ(saved_reason(*rig.storage), "menu");
+  EXPECT_TRUE(rig.events.empty());
+  EXPECT_TRUE(rig.changed.empty());
 }
 
 TEST(JournalPack, AStackThatCarriesNormalSaysSoAndAPlainOneDoesNot) {
@@ -255,6 +300,62 @@ struct SettingsRig : JournalRig {
   }
   const Json& settings() { return game->data["settings"]; }
 };
+
+// A code from an older format comes up to date on import, so it is saved as a migration; a
+// current one is a plain menu save, even over a farm that was itself migrated at start-up.
+TEST(JournalSettings, ARestoredOlderCodeSavesAsAMigration) {
+  struct Case {
+    std::int64_t version;
+    bool farm_migrated;
+    const char* reason;
+  };
+  for (const Case c : {Case{7, false, "menu"}, Case{7, true, "menu"}, Case{6, false, "migration"},
+                       Case{5, false, "migration"}}) {
+    SCOPED_TRACE(::testing::Message() << "v" << c.version << (c.farm_migrated ? " over a migrated farm" : ""));
+    SettingsRig rig;
+    Json record = Json::parse(*base64_decode(rig.game->export_base64()));
+    record["v"] = c.version;
+    record["gold"] = 777;
+    rig.host.clipboard = base64_encode(record.dump());
+    rig.game->last_load_migrated = c.farm_migrated;
+    rig.game->save_game("quit");
+    rig.select(5);
+    rig.key(Key::enter);
+    ASSERT_TRUE(rig.journal->confirming_import());
+    rig.key(Key::enter);
+    EXPECT_EQ(rig.journal->notice(), "Backup restored · this farm now matches the code.");
+    EXPECT_EQ(rig.game->data["gold"], 777);
+    EXPECT_EQ(saved_reason(*rig.storage), c.reason);
+    EXPECT_EQ(rig.changed, (std::vector<Json>{Json::array({Json{{"type", "save_imported"}, {"persisted", true}}})}));
+  }
+}
+
+// The copy row saves "menu" whether or not the clipboard took the code.
+TEST(JournalSettings, TheCopyRowSavesWhateverTheClipboardDoes) {
+  struct Case {
+    bool present;
+    bool takes;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {true, true, "Backup code copied to the clipboard."},
+      {true, false, "The backup code could not be copied to the clipboard."},
+      {false, true, "This device has no clipboard; the backup code cannot be copied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    SettingsRig rig;
+    rig.host.clipboard_present = c.present;
+    rig.host.clipboard_takes_text = c.takes;
+    rig.game->save_game("quit");
+    ASSERT_EQ(saved_reason(*rig.storage), "quit");
+    rig.select(4);
+    rig.key(Key::enter);
+    EXPECT_EQ(rig.journal->notice(), c.notice);
+    EXPECT_EQ(saved_reason(*rig.storage), "menu");
+    EXPECT_EQ(rig.host.clipboard.empty(), !(c.present && c.takes));
+  }
+}
 
 TEST(JournalSettings, TogglesSaveAndApplyAtOnce) {
   SettingsRig rig;
@@ -442,6 +543,53 @@ TEST(JournalMail, SubjectsSkipShortSalutationsAndKeepOneSentence) {
   EXPECT_EQ(letter_subject("The valley is quiet today and the creek is high."),
             "The valley is quiet today and the creek is high.");
   EXPECT_EQ(letter_subject("  \n\n "), "(the ink has faded.)");
+}
+
+// The open letter shows its fills: the recipient from the entry, else from the record's flag, by
+// the villager's name; a ledger's values from the entry, else from the record of the moment.
+TEST(JournalMail, TheOpenLetterShowsItsRecipientAndLedgerFills) {
+  struct Case {
+    const char* name;
+    Json entry;
+    Json flags;
+    std::vector<std::string> shown;
+  };
+  const Json fills = {{"year", "3"},  {"shipped", "1,234"}, {"wings", "2"},           {"deepest", "40"},
+                      {"friends", "5"}, {"almanac", "61"},    {"verdict", "Well kept."}};
+  const Case cases[] = {
+      {"the entry's recipient", {{"id", "winterbone_assignment"}, {"recipient", "nana"}},
+       {{"winterbone_assignment_recipient", "salty"}}, {"drawn for you: Nana."}},
+      {"the flag's recipient", {{"id", "winterbone_assignment"}}, {{"winterbone_assignment_recipient", "salty"}},
+       {"drawn for you: Salty."}},
+      {"a recipient the content lacks", {{"id", "winterbone_assignment"}, {"recipient", "dog_9"}}, Json::object(),
+       {"drawn for you: dog_9."}},
+      {"no recipient", {{"id", "winterbone_assignment"}}, Json::object(), {"drawn for you: {recipient}."}},
+      {"stored fills", {{"id", "grandpaws_ledger"}, {"fills", fills}}, Json::object(),
+       {"Year 3, as the ledger", "Gold shipped: 1,234.", "restored: 2 of 4.", "floor: 40.", "town: 5.", "filled: 61%.",
+        "Well kept."}},
+      {"fills of the moment", {{"id", "grandpaws_ledger"}}, Json::object(),
+       {"Year 1, as the ledger", "Gold shipped: 12,345.", "floor: 7."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalRig rig({1280, 720});
+    rig.game->data["year"] = 2;
+    rig.game->data["stats"]["gold_shipped"] = 12345;
+    rig.game->data["stats"]["deepest_mine_floor"] = 7;
+    rig.game->data["flags"] = c.flags;
+    Json entry = c.entry;
+    entry["read"] = false;
+    rig.game->data["mail"] = Json::array({entry});
+    rig.journal->open(Journal::TAB_MAIL);
+    rig.key(Key::enter);
+    std::string body;
+    for (const JournalRow& row : rig.journal->rows()) {
+      if (row.body) body += row.text.substr(2) + " ";
+    }
+    ASSERT_FALSE(body.empty());
+    for (const std::string& part : c.shown) EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
+    EXPECT_EQ(body.find("{year}"), std::string::npos);
+  }
 }
 
 TEST(JournalMail, OpeningMarksReadTogglesAndPagesThroughALongLetter) {
