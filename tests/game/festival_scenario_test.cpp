@@ -1,6 +1,7 @@
 // The four festivals through the real controller on the shipped content: the road into town
 // on a festival day, entering and leaving, and each flow from its first TALK to its result.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "sim/festivals.hpp"
 #include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
+#include "support/play_walk.hpp"
 #include "ui/text.hpp"
 
 namespace loamridge {
@@ -556,6 +558,62 @@ TEST(FestivalTalk, TheStageStallAndBallsAnswerTalk) {
   stand_below(d, {5, 19});  // the snack stall
   d.press(Key::x);
   EXPECT_EQ(list_of(d).title(), voiced("Ball Day Stall · 500g"));
+}
+
+// Walks the hero with the arrow keys onto the tile above a target and turns to face it.
+void line_up_above(PlayDriver& d, TilePos target) {
+  ASSERT_TRUE(testing::walk_to(d, {target.x, target.y - 1})) << target.x << "," << target.y;
+  testing::face(d, Key::down);
+  ASSERT_EQ(d.controller().hero()->target_tile(), target);
+}
+
+TEST(FestivalTalk, WoofauRunAndTaggedWithTheTalkKey) {
+  auto driver = festival_day("summer", 20, 16 * 60);
+  PlayDriver& d = *driver;
+  GameController& c = d.controller();
+  enter(d);
+  ASSERT_EQ(c.world()->map_id(), "plaza");
+  const TilePos flags[] = {{4, 6}, {25, 6}, {25, 16}, {4, 16}, {14, 11}};  // plaza:flag_1 to flag_5
+
+  // Flag two first: the course wants flag one, and the clock has not started.
+  line_up_above(d, flags[1]);
+  d.press(Key::x);
+  EXPECT_EQ(status(d), voiced("find flag 1 next."));
+  EXPECT_DOUBLE_EQ(json::get_num(session_of(d), "elapsed_min", 0.0), 0.0);
+
+  for (int i = 0; i < 4; ++i) {
+    line_up_above(d, flags[i]);
+    d.press(Key::x);
+    EXPECT_EQ(status(d), voiced(printf_text("flag %d/5", i + 1)));
+  }
+  EXPECT_GT(json::get_num(session_of(d), "elapsed_min", 0.0), 0.0);
+  const std::int64_t gold = gold_of(d);
+  line_up_above(d, flags[4]);
+  d.press(Key::x);
+  ASSERT_TRUE(json::truthy(session_of(d)["resolved"]));
+
+  // Paid and told by the tier the run's minutes reach.
+  const auto minutes = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(json::get_num(session_of(d), "elapsed_min", 0.0))));
+  Json tier;
+  for (const Json& row : json::get_arr(json::get_obj(testing::shipped_content().festival("woofau"), "params"), "tiers")) {
+    if (json::whole_or(json::at(row, "lte"), 0) >= minutes) {
+      tier = row;
+      break;
+    }
+  }
+  ASSERT_TRUE(tier.is_object());
+  EXPECT_EQ(gold_of(d), gold + json::whole_or(json::at(tier, "gold"), -1));
+  ASSERT_TRUE(c._dialogue_is_open());
+  EXPECT_EQ(c.hud()->dialogue_speaker(), "BRUNO");
+  EXPECT_TRUE(c.hud()->dialogue_text().starts_with(voiced(printf_text("%lld minutes", static_cast<long long>(minutes)))))
+      << c.hud()->dialogue_text();
+  for (int i = 0; i < 20 && c._dialogue_is_open(); ++i) d.press(Key::x);
+  EXPECT_FALSE(c._dialogue_is_open());
+  d.press(Key::x);
+  EXPECT_EQ(status(d), voiced("course complete."));
+  leave(d);
+  EXPECT_EQ(c.world()->map_id(), "farm");
+  EXPECT_EQ(clock_of(d), 22 * 60);
 }
 
 }  // namespace
