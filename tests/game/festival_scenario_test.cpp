@@ -616,5 +616,61 @@ TEST(FestivalTalk, WoofauRunAndTaggedWithTheTalkKey) {
   EXPECT_EQ(clock_of(d), 22 * 60);
 }
 
+// Walks the hero with the arrow keys onto the tile below a target and turns to face it.
+void line_up_below(PlayDriver& d, TilePos target) {
+  ASSERT_TRUE(testing::walk_to(d, {target.x, target.y + 1})) << target.x << "," << target.y;
+  testing::face(d, Key::up);
+  ASSERT_EQ(d.controller().hero()->target_tile(), target);
+}
+
+TEST(FestivalTalk, TheFairJudgedAndTheGiftGivenWithTheTalkKey) {
+  const TilePos stage{14, 6}, snacks{5, 19}, prizes{23, 19};
+  {
+    auto driver = festival_day("fall", 16, 16 * 60, [](Json& r) {
+      r["inventory"] = Json::array({Json{{"id", "sardine"}, {"qty", 1}}, Json{{"id", "pumpkin"}, {"qty", 1}}});
+    });
+    PlayDriver& d = *driver;
+    GameController& c = d.controller();
+    enter(d);
+    line_up_below(d, stage);
+    d.press(Key::x);
+    EXPECT_EQ(list_of(d).title(), voiced("Cobbleton Fair · choose up to six"));
+    ASSERT_TRUE(choose(d, "○ Sardine"));
+    list_of(d).close();
+    line_up_below(d, prizes);
+    d.press(Key::x);
+    ASSERT_TRUE(list_of(d).visible());
+    EXPECT_EQ(SelectionMenu::row_text(list_of(d).rows()[0]), voiced("Submit selected display · 1/6"));
+    ASSERT_TRUE(choose(d, "Submit selected display"));
+    EXPECT_TRUE(json::truthy(session_of(d)["submitted"]));
+    EXPECT_EQ(count(d, "sardine"), 0);
+    EXPECT_EQ(count(d, "pumpkin"), 1);
+    read_dialogue(d);
+    line_up_below(d, stage);
+    d.press(Key::x);
+    EXPECT_EQ(list_of(d).title(), voiced(printf_text("Fair Prizes · %lld star tokens",
+                                                     static_cast<long long>(json::whole_or(session_of(d)["tokens"], 0)))));
+    EXPECT_EQ(c.world()->map_id(), "plaza");
+  }
+  {
+    auto driver = festival_day("winter", 25, 16 * 60, [](Json& r) {
+      r["inventory"].push_back(Json{{"id", "strawberry"}, {"qty", 2}});
+      r["flags"]["winterbone_assignment_recipient"] = "nana";
+    });
+    PlayDriver& d = *driver;
+    enter(d);
+    line_up_below(d, snacks);
+    d.press(Key::x);
+    EXPECT_EQ(list_of(d).title(), voiced("Gift for Nana · choose one"));
+    ASSERT_TRUE(choose(d, "Strawberry · normal · ×2"));
+    EXPECT_TRUE(json::truthy(session_of(d)["exchanged"]));
+    EXPECT_EQ(count(d, "strawberry"), 1);
+    read_dialogue(d);
+    line_up_below(d, stage);
+    d.press(Key::x);
+    EXPECT_EQ(status(d), voiced("the gift exchange is complete. stay warm."));
+  }
+}
+
 }  // namespace
 }  // namespace loamridge
