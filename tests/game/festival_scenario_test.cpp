@@ -116,6 +116,23 @@ void leave(PlayDriver& d) {
   ASSERT_TRUE(choose(d, "Head home"));
 }
 
+// After "Head home": the farmhouse door at ten, the session gone, and once attended the road
+// into town is an ordinary warp again.
+void expect_home_at_ten(PlayDriver& d) {
+  GameController& c = d.controller();
+  EXPECT_EQ(c.world()->map_id(), "farm");
+  EXPECT_EQ(foot_tile(c.hero()->body.position), (TilePos{11, 9}));
+  EXPECT_EQ(clock_of(d), 22 * 60);
+  EXPECT_EQ(status(d), voiced("Home by 10:00 pm · festivals eat the day. Worth it."));
+  EXPECT_TRUE(played(d, "door"));
+  EXPECT_TRUE(Rules::lookup(d.record(), {"run", "festival"}).is_null());
+  EXPECT_EQ(c.hud()->festival_text(), "");
+  d.wait(1.0);
+  walk_to_town_gate(d);
+  EXPECT_EQ(c.world()->map_id(), "town");
+  EXPECT_FALSE(list_of(d).visible());
+}
+
 TEST(FestivalWarp, TheRoadIntoTownByTheHour) {
   struct Case {
     const char* name;
@@ -263,18 +280,7 @@ TEST(FestivalScenario, BallDayFromTheGateToHome) {
   EXPECT_TRUE(list_of(d).visible());
   EXPECT_EQ(list_of(d).title(), voiced("Leave the festival? The day ends at 10:00 pm."));
   ASSERT_TRUE(choose(d, "Head home"));
-  EXPECT_EQ(c.world()->map_id(), "farm");
-  EXPECT_EQ(foot_tile(c.hero()->body.position), (TilePos{11, 9}));
-  EXPECT_EQ(clock_of(d), 22 * 60);
-  EXPECT_EQ(status(d), voiced("Home by 10:00 pm · festivals eat the day. Worth it."));
-  EXPECT_TRUE(played(d, "door"));
-  EXPECT_TRUE(Rules::lookup(d.record(), {"run", "festival"}).is_null());
-  EXPECT_EQ(c.hud()->festival_text(), "");
-
-  // Attended: the road into town is an ordinary warp again.
-  d.wait(1.0);
-  walk_to_town_gate(d);
-  EXPECT_EQ(c.world()->map_id(), "town");
+  expect_home_at_ten(d);
 }
 
 TEST(FestivalScenario, BallDayRunsOutOfTime) {
@@ -355,7 +361,7 @@ TEST(FestivalScenario, WoofauInOrderAndOutOfIt) {
   c._festival_interact("stage");
   EXPECT_EQ(status(d), voiced("course complete."));
   leave(d);
-  EXPECT_EQ(clock_of(d), 22 * 60);
+  expect_home_at_ten(d);
 }
 
 TEST(FestivalScenario, TheFairJudgesTheMarkedStacks) {
@@ -430,6 +436,8 @@ TEST(FestivalScenario, TheFairJudgesTheMarkedStacks) {
   step_on_the_way_home(d);
   EXPECT_EQ(list_of(d).title(),
             voiced(printf_text("Leave with %lld unspent star tokens? The day ends at 10:00 pm.", static_cast<long long>(tokens - 2))));
+  ASSERT_TRUE(choose(d, "Head home"));
+  expect_home_at_ten(d);
 }
 
 TEST(FestivalScenario, TheFairWithEveryMarkGone) {
@@ -478,7 +486,7 @@ TEST(FestivalScenario, WinterBoneExchange) {
   step_on_the_way_home(d);
   EXPECT_EQ(list_of(d).title(), voiced("Leave the festival? The day ends at 10:00 pm."));
   ASSERT_TRUE(choose(d, "Head home"));
-  EXPECT_EQ(c.world()->map_id(), "farm");
+  expect_home_at_ten(d);
 }
 
 TEST(FestivalScenario, StayingAtTheFestival) {
