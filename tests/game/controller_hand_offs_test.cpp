@@ -1,5 +1,6 @@
-// The controller's hand-offs by direct call on the headless driver: a new farm beside a newer
-// save, the shops' closed lines, the bag key while fishing, and the journal's event batches.
+// The controller's hand-offs on the headless driver: a new farm beside a newer save, the shops'
+// closed lines, buying and selling, eating from the bag, the bag key while fishing, and the
+// journal's event batches.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "sim/progression.hpp"
 #include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
+#include "support/saved_play.hpp"
 #include "ui/text.hpp"
 
 namespace loamridge {
@@ -272,6 +274,111 @@ TEST(ControllerFirstGoal, TheFirstPawsnipFromThePlotIsKeptForNana) {
       EXPECT_EQ(d.game().count_item("pawsnip"), before + 1);
     }
   }
+}
+
+// ---- the shop's and the bag's hand-offs ----
+
+std::vector<std::string> sounds_since(PlayDriver& d, std::size_t from) {
+  const auto all = d.sounds();
+  return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+}
+
+TEST(ControllerHandOffs, ShopTransactionsChangeTheRecordAndSaveForTheMenu) {
+  auto d = testing::continue_saved_farm([](Json& r) {
+    r["gold"] = 500;
+    r["day"] = 1;
+    r["run"]["time_min"] = 600;
+    r["inventory"].push_back({{"id", "pawsnip"}, {"qty", 1}, {"quality", "normal"}});
+  });
+  ASSERT_NE(d, nullptr);
+  GameController& c = d->controller();
+  c.set_meta("agent_economy_audit_enabled", true);
+  c._open_shop("biscuit");
+  ASSERT_TRUE(c.shop()->visible());
+  const std::int64_t seeds = d->game().count_item("seed_pawsnip");
+  std::size_t saves = c.save_calls().size();
+  std::size_t sounds = d->sounds().size();
+  d->press(Key::enter);  // BUY the first row, the pawsnip seeds at 20g
+  EXPECT_EQ(json::get_int(d->record(), "gold"), 480);
+  EXPECT_EQ(d->game().count_item("seed_pawsnip"), seeds + 1);
+  ASSERT_EQ(c.save_calls().size(), saves + 1);
+  EXPECT_EQ(c.save_calls().back().reason, "menu");
+  EXPECT_TRUE(c.save_calls().back().ok);
+  Json saved = Json::parse(*d->saved_file());
+  EXPECT_EQ(saved["gold"], 480);
+  EXPECT_EQ(saved["save_reason"], "menu");
+  EXPECT_EQ(sounds_since(*d, sounds), (std::vector<std::string>{"coin"}));
+  EXPECT_EQ(c.hud()->gold(), 480) << "the HUD shows the new purse";
+
+  d->press(Key::e);  // the SELL tab
+  ASSERT_EQ(c.shop()->mode, 1);
+  saves = c.save_calls().size();
+  sounds = d->sounds().size();
+  d->press(Key::enter);  // the pawsnip
+  EXPECT_GT(json::get_int(d->record(), "gold"), 480);
+  EXPECT_EQ(d->game().count_item("pawsnip"), 0);
+  ASSERT_EQ(c.save_calls().size(), saves + 1);
+  EXPECT_EQ(c.save_calls().back().reason, "menu");
+  saved = Json::parse(*d->saved_file());
+  EXPECT_EQ(saved["gold"], d->record()["gold"]);
+  EXPECT_EQ(saved["inventory"], d->record()["inventory"]);
+  EXPECT_EQ(sounds_since(*d, sounds), (std::vector<std::string>{"coin"}));
+  bool audited = false;
+  for (const Json& e : c.agent_economy_events()) audited |= e["source"] == "shop";
+  EXPECT_TRUE(audited);
+  // A refused sale (nothing left to sell) saves nothing.
+  saves = c.save_calls().size();
+  d->press(Key::enter);
+  EXPECT_EQ(c.save_calls().size(), saves);
+  EXPECT_TRUE(c.shop()->visible());
+  EXPECT_TRUE(c.hero()->body.input_locked);
+}
+
+TEST(ControllerHandOffs, EatingFromTheBag) {
+  auto d = testing::continue_saved_farm([](Json& r) {
+    r["energy"] = 60;
+    r["inventory"].push_back({{"id", "pawsnip"}, {"qty", 2}, {"quality", "normal"}});
+    r["favourites"][4] = GameState::favourite_ref(r["inventory"].back());
+  });
+  ASSERT_NE(d, nullptr);
+  GameController& c = d->controller();
+  d->press(Key::num_5);
+  d->press(Key::b);  // the bag opens on the pinned stack
+  ASSERT_TRUE(c.bag()->visible());
+  ASSERT_TRUE(c.bag()->selected_edible());
+  std::size_t saves = c.save_calls().size();
+  std::size_t sounds = d->sounds().size();
+  d->press(Key::e);
+  EXPECT_FALSE(c.bag()->visible());
+  EXPECT_FALSE(c.hero()->body.input_locked);
+  EXPECT_EQ(status(*d), voiced("Ate Pawsnip."));
+  EXPECT_GT(json::get_num(d->record(), "energy"), 60.0);
+  EXPECT_EQ(d->game().count_item("pawsnip"), 1);
+  EXPECT_EQ(c.selected_slot(), 4) << "one of two eaten keeps the selection";
+  ASSERT_EQ(c.save_calls().size(), saves + 1);
+  EXPECT_EQ(c.save_calls().back().reason, "autosave");
+  EXPECT_EQ(Json::parse(*d->saved_file())["inventory"], d->record()["inventory"]);
+  EXPECT_EQ(sounds_since(*d, sounds), (std::vector<std::string>{"blip"}));
+
+  // The use button sends any slot: a tool is refused, a slot outside the bag is nothing.
+  const Json before = d->record();
+  saves = c.save_calls().size();
+  sounds = d->sounds().size();
+  c.bag()->item_used.emit(0);
+  EXPECT_EQ(status(*d), voiced("That cannot be eaten now."));
+  EXPECT_EQ(sounds_since(*d, sounds), (std::vector<std::string>{"error"}));
+  c._set_status("before");
+  for (const int index : {-1, static_cast<int>(before["inventory"].size())}) c.bag()->item_used.emit(index);
+  EXPECT_EQ(status(*d), voiced("before"));
+  EXPECT_EQ(d->record(), before);
+  EXPECT_EQ(c.save_calls().size(), saves);
+
+  // The last piece moves the selection to the hoe's slot.
+  c.hud()->set_status("", "");
+  d->press(Key::b);
+  d->press(Key::e);
+  EXPECT_EQ(d->game().count_item("pawsnip"), 0);
+  EXPECT_EQ(c.selected_slot(), 0);
 }
 
 }  // namespace
