@@ -1,5 +1,6 @@
-// The title flow, the notifications, the timed autosave with its notices, one clock step's
-// lines and the economy audit, through the real controller on the headless driver.
+// The title flow, the notifications, the timed autosave with its notices, the screens that stop
+// the frame, one clock step's lines, the economy audit and the developer start, through the
+// real controller on the headless driver.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "game/play_driver.hpp"
 #include "record/save.hpp"
 #include "support/game_fixture.hpp"
+#include "support/play_walk.hpp"
+#include "support/saved_play.hpp"
 #include "ui/text.hpp"
 
 namespace loamridge {
@@ -303,6 +306,93 @@ TEST(ControllerInput, TheFirstTouchSwitchesTouchModeForGood) {
   EXPECT_TRUE(d.controller().touch_ui_enabled());
   d.press(Key::num_2);
   EXPECT_NE(status(d).find("tap USE"), std::string::npos) << status(d);
+}
+
+// Under the bag, the journal, the shop or the selection list the frame stands still: no clock,
+// no autosave, no status timer; it goes on once the screen closes.
+TEST(ControllerFrame, AnOpenScreenHoldsTheClockTheAutosaveAndTheStatusTimer) {
+  struct Case {
+    const char* name;
+    std::function<void(PlayDriver&)> open;
+    std::function<Screen*(GameController&)> screen;
+  };
+  const Case cases[] = {
+      {"the bag", [](PlayDriver& d) { d.press(Key::b); }, [](GameController& c) -> Screen* { return c.bag(); }},
+      {"the journal", [](PlayDriver& d) { d.press(Key::j); }, [](GameController& c) -> Screen* { return c.journal(); }},
+      {"the shop", [](PlayDriver& d) { d.controller()._open_shop("biscuit"); },
+       [](GameController& c) -> Screen* { return c.shop(); }},
+      {"the selection list",
+       [](PlayDriver& d) {
+         d.controller()._open_selection_menu("elevator", "Mine Elevator",
+                                             Json::array({Json{{"label", "Floor 5"}, {"floor", 5}}}));
+       },
+       [](GameController& c) -> Screen* { return c.selection_menu(); }},
+  };
+  for (const Case& k : cases) {
+    auto d = testing::continue_saved_farm([](Json& r) {
+      r["day"] = 1;
+      r["run"]["time_min"] = 600;
+    });
+    ASSERT_NE(d, nullptr) << k.name;
+    GameController& c = d->controller();
+    const auto minutes = [&] { return json::get_int(d->record()["run"], "time_min"); };
+    d->wait(1.0);  // part of a tick gathered, and of the autosave's five seconds
+    k.open(*d);
+    ASSERT_TRUE(k.screen(c)->visible()) << k.name;
+    c._set_status("a line that waits");
+    const double seconds = c.status_seconds();
+    const double gathered = c.clock_accumulator();
+    const std::size_t saves = c.save_calls().size();
+    d->wait(12.0);
+    EXPECT_EQ(minutes(), 600) << k.name;
+    EXPECT_EQ(c.clock_accumulator(), gathered) << k.name;
+    EXPECT_EQ(c.save_calls().size(), saves) << k.name;
+    EXPECT_EQ(c.status_seconds(), seconds) << k.name;
+    EXPECT_EQ(status(*d), voiced("a line that waits")) << k.name;
+
+    k.screen(c)->close();
+    ASSERT_FALSE(k.screen(c)->visible()) << k.name;
+    d->wait(5.0);
+    EXPECT_GT(minutes(), 600) << k.name;
+    EXPECT_GT(c.save_calls().size(), saves) << k.name;
+    EXPECT_EQ(c.save_calls().back().reason, "autosave") << k.name;
+    EXPECT_EQ(status(*d), "") << k.name;
+  }
+}
+
+// A developer start plays a fresh farm beside the player's save and never writes: not a stroke,
+// not the timed autosave, not a pause, a focus loss or the close.
+TEST(ControllerDevStart, NothingIsEverSaved) {
+  auto storage = std::make_shared<MemoryStorage>();
+  {
+    GameState g(testing::shipped_content(), storage);
+    g.new_game("Pippo", 11);
+    g.data["gold"] = 777;
+    ASSERT_TRUE(g.save_game("autosave"));
+  }
+  const std::string players = *storage->peek(std::string(SAVE_MAIN_FILE));
+  storage->clear_calls();
+  PlayDriverOptions o = options(storage);
+  o.dev_map = "farm";
+  PlayDriver d(o);
+  GameController& c = d.controller();
+  EXPECT_FALSE(title(d).visible());
+  EXPECT_NE(json::get_int(d.record(), "gold"), 777) << "the player's farm is not loaded";
+  c.hud()->set_dialogue("", "");
+  c.hero()->set_spawn(testing::tile_stand_point({15, 11}));
+  testing::face(d, Key::down);
+  d.press(Key::num_1);
+  d.press(Key::c);
+  d.wait(0.4);
+  EXPECT_TRUE(json::has(d.record()["farm"]["tilled"], "15,12")) << "the stroke played";
+  d.wait(6.0);
+  for (auto n : {AppNotification::focus_out, AppNotification::focus_in, AppNotification::paused,
+                 AppNotification::resumed, AppNotification::close_request})
+    d.notify(n);
+  EXPECT_TRUE(c.save_calls().empty());
+  EXPECT_EQ(d.save_writes(), 0);
+  for (const auto& call : storage->calls()) EXPECT_NE(call.op, MemoryStorage::Op::open_write) << call.name;
+  EXPECT_EQ(*storage->peek(std::string(SAVE_MAIN_FILE)), players);
 }
 
 }  // namespace
