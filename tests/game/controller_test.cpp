@@ -184,9 +184,20 @@ TEST(ControllerStartUp, UnreadableSavesAreToldOnTheTitle) {
 TEST(ControllerStartUp, ContentFailureBuildsNothing) {
   testing::TempDir empty;
   std::vector<std::string> lines;
+  Log::set_quiet(true);
+  const int hook = Log::add_hook([&](const LogRecord& r) {
+    if (r.level == LogLevel::error) lines.push_back(r.code);
+  });
   PlayDriverOptions o;
   o.data_root = empty.path();
   PlayDriver d(o);
+  Log::remove_hook(hook);
+  Log::set_quiet(false);
+  // One line, naming what failed.
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string prefix = "Loamridge Veldt content failed: ";
+  EXPECT_TRUE(lines[0].starts_with(prefix)) << lines[0];
+  EXPECT_GT(lines[0].size(), prefix.size()) << lines[0];
   EXPECT_TRUE(d.controller().content_failed());
   EXPECT_EQ(d.controller().child_count(), 0u);
   EXPECT_EQ(d.controller().game(), nullptr);

@@ -144,5 +144,38 @@ TEST(GameScreenshot, AScriptWithAScreenshotWritesItsLastFrame) {
   EXPECT_NE(read_text(title), read_text(farm)) << "the farm's frame is not the title's";
 }
 
+// Content that fails to load: the one logged line, an empty window, and a failed exit whether
+// the game runs in real time or plays a script.
+TEST(GameScreenshot, AContentFailureLogsItsLineKeepsTheWindowEmptyAndExitsOne) {
+  const auto game = std::filesystem::current_path() / "loamridge";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
+  testing::TempDir dir;
+  // The shipped art and fonts beside a content folder with nothing in it.
+  const auto data = dir.path() / "data";
+  std::filesystem::create_directories(data / "content");
+  std::filesystem::create_directory_symlink(std::filesystem::path(LOAMRIDGE_SOURCE_DIR) / "assets", data / "assets");
+  const auto script = dir.path() / "empty.txt";
+  std::ofstream(script) << "";
+  for (const std::string mode : {"real time", "script"}) {
+    const auto shot = dir.path() / (mode + ".png");
+    const auto log = dir.path() / (mode + ".txt");
+    const std::string extra = mode == "script" ? " --script " + sh_quoted(script) : "";
+    EXPECT_EQ(exit_code("SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + sh_quoted(game) + " --data " + sh_quoted(data) +
+                        " --user-dir " + sh_quoted(dir.path() / "user") + extra + " --screenshot " + sh_quoted(shot) +
+                        " >/dev/null 2>" + sh_quoted(log)),
+              1)
+        << mode;
+    const std::string err = read_text(log);
+    EXPECT_NE(err.find("Loamridge Veldt content failed: missing "), std::string::npos) << mode << ": " << err;
+    auto img = load_image_file(shot);
+    ASSERT_NE(img, nullptr) << mode;
+    bool one_colour = true;
+    for (std::size_t i = 4; i < img->rgba.size() && one_colour; ++i) one_colour = img->rgba[i] == img->rgba[i % 4];
+    EXPECT_TRUE(one_colour) << mode << ": nothing is drawn";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "user") && !std::filesystem::is_empty(dir.path() / "user"))
+        << mode << ": nothing is saved";
+  }
+}
+
 }  // namespace
 }  // namespace loamridge
