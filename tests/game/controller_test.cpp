@@ -284,8 +284,18 @@ TEST(ControllerScenario, FirstMorningFromTheTitleToAWateredPlot) {
       if (s != "step") strokes.push_back(s);
     EXPECT_EQ(strokes, (std::vector<std::string>{"till", "plant", "water"}));
 
-    for (Key k : {Key::num_1, Key::num_2, Key::num_3, Key::num_4, Key::num_5}) d.press(k);
-    EXPECT_EQ(c.selected_slot(), 4);
+    const std::pair<Key, std::string> hints[] = {
+        {Key::num_1, "Hoe selected · press c/space in front of pippo"},
+        {Key::num_2, "Watering Can selected · press c/space in front of pippo"},
+        {Key::num_3, "Axe selected · press c/space in front of pippo"},
+        {Key::num_4, "Pickaxe selected · press c/space in front of pippo"},
+        {Key::num_5, "Pawsnip Seeds selected · press c/space on tilled soil"},
+    };
+    for (int i = 0; i < 5; ++i) {
+      d.press(hints[i].first);
+      EXPECT_EQ(c.selected_slot(), i);
+      EXPECT_EQ(hud_of(d).status_text(), voiced(hints[i].second)) << i;
+    }
 
     face(d, Key::left);  // a step, so the record moves on
     stood = c.hero()->body.position;
@@ -331,7 +341,13 @@ TEST(ControllerScenario, HarvestEatAndTheAxeFromAFixtureSave) {
   EXPECT_NE(hud_of(d).status_text().find("harvested"), std::string::npos) << hud_of(d).status_text();
   EXPECT_TRUE(json::get_bool(d.record()["flags"], "first_harvest"));
   EXPECT_EQ(d.save_writes(), writes + 1);
-  EXPECT_GT(json::get_int(d.record()["skills"]["farming"], "xp"), 0);
+  const std::int64_t xp = json::get_int(d.record()["skills"]["farming"], "xp");
+  EXPECT_GT(xp, 0);
+  // The experience shows as one farming float of what was gained.
+  const auto floats = c.feedback()->xp_float_state();
+  ASSERT_EQ(floats.size(), 1u);
+  EXPECT_EQ(floats[0].skill, "farming");
+  EXPECT_EQ(floats[0].amount, xp);
 
   // Eating the pinned stack: one of two goes, the selection stays; the last moves it to the hoe.
   face(d, Key::up);  // off the plot
