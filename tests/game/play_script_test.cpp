@@ -60,9 +60,11 @@ TEST(PlayScript, OneScriptTwiceGivesTheSameSave) {
   EXPECT_EQ(*a.saved_file(), *b.saved_file());
   std::vector<std::string> reasons;
   for (const auto& call : a.controller().save_calls()) reasons.push_back(call.reason);
-  EXPECT_EQ(reasons.front(), "menu");
-  EXPECT_EQ(reasons.back(), "quit");
-  EXPECT_NE(std::find(reasons.begin(), reasons.end(), "autosave"), reasons.end());
+  // The new farm; the focus loss; the timed autosave during the long wait; the second USE
+  // press ending the day-one intro (the first only turned its page); the close.
+  EXPECT_EQ(reasons, (std::vector<std::string>{"menu", "autosave", "autosave", "autosave", "quit"}));
+  for (const auto& call : a.controller().save_calls()) EXPECT_TRUE(call.ok) << call.reason;
+  EXPECT_TRUE(json::get_bool(a.record()["flags"], "day1_intro"));
 }
 
 TEST(PlayScript, TheClockOverFrameListsWithPausesAndFocus) {
