@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <set>
+
 #include "platform/host.hpp"
 #include "platform/recording_canvas.hpp"
 #include "platform/storage.hpp"
@@ -9,7 +13,9 @@
 #include "record/game_state.hpp"
 #include "record/save.hpp"
 #include "support/content_check.hpp"
+#include "support/content_fixture.hpp"
 #include "ui/journal/calendar_tab.hpp"
+#include "ui/journal/craft_tab.hpp"
 #include "ui/journal/friends_tab.hpp"
 #include "ui/journal/mail_tab.hpp"
 #include "ui/journal/settings_tab.hpp"
@@ -699,6 +705,179 @@ TEST(JournalCalendar, LinesMarksAndTheGrid) {
   JournalRig small({640, 360});
   small.journal->open(Journal::TAB_CALENDAR);
   EXPECT_FALSE(small.draw().drew_text("mon"));  // no room for the grid
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// A font whose "●" is broad, two sizes wider than its letters, as many real fonts draw it.
+struct BroadBulletCanvas : RecordingCanvas {
+  using RecordingCanvas::RecordingCanvas;
+  Vec2 measure_text(std::string_view text, std::string_view font, int size) override {
+    Vec2 m = RecordingCanvas::measure_text(text, font, size);
+    for (std::size_t at = text.find("●"); at != std::string_view::npos; at = text.find("●", at + 1)) m.x += 1.5 * size;
+    return m;
+  }
+};
+
+void deliver_unread(GameState& game, const ContentDb& content, int count) {
+  const Json& letters = content.section("mail")["letters"];
+  Json mail = Json::array();
+  for (int i = 0; i < count; ++i) mail.push_back({{"id", letters[static_cast<std::size_t>(i)]["id"]}, {"read", false}});
+  game.data["mail"] = mail;
+}
+
+// One size for all twelve labels, the widest deciding; with unread letters that can be MAIL.
+TEST(JournalFrame, TabFontForWidthsScalesFontsAndAWideMailLabel) {
+  enum class Font { recording, broad_bullet, none };
+  struct Case {
+    const char* name;
+    Font font;
+    int unread;
+    double width;
+    bool large;
+    int size;
+  };
+  // At 696 px a tab's text may be 49 px wide; "RESIDENTS" at 10 is 45 px in the recording
+  // font, 49.5 px estimated without one.
+  const Case cases[] = {
+      {"recording font", Font::recording, 0, 696, false, 10},
+      {"recording font, MAIL 3● narrower than RESIDENTS", Font::recording, 3, 696, false, 10},
+      {"broad bullet, nothing unread", Font::broad_bullet, 0, 696, false, 10},
+      {"broad bullet, MAIL 3● the widest", Font::broad_bullet, 3, 696, false, 9},
+      {"no font", Font::none, 0, 696, false, 9},
+      {"large text from 12", Font::recording, 0, 696, true, 10},
+      {"large text, MAIL 3● the widest", Font::broad_bullet, 3, 696, true, 9},
+      {"smallest window, MAIL 3● the widest", Font::broad_bullet, 3, 640, true, 8},
+      {"never below 8, even too wide", Font::recording, 0, 400, false, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalRig rig({c.width, 360});
+    deliver_unread(*rig.game, rig.content, c.unread);
+    rig.journal->configure_accessibility(Json{{"large_text", c.large}});
+    rig.journal->open(Journal::TAB_MAIL);
+    std::unique_ptr<RecordingCanvas> canvas = c.font == Font::broad_bullet
+                                                  ? std::make_unique<BroadBulletCanvas>(Vec2{c.width, 360})
+                                                  : std::make_unique<RecordingCanvas>(Vec2{c.width, 360});
+    canvas->default_font = c.font != Font::none;
+    rig.tree.draw(*canvas);
+    EXPECT_EQ(rig.journal->tab_label(Journal::TAB_MAIL), c.unread ? "MAIL 3●" : "MAIL");
+    EXPECT_EQ(rig.journal->tab_font_size(), c.size);
+    for (int i = 0; i < Journal::TAB_COUNT; ++i) {
+      const auto label = canvas->texts(rig.journal->tab_label(i));
+      ASSERT_EQ(label.size(), 1u) << i;
+      EXPECT_EQ(label[0]->style.size, c.size) << rig.journal->tab_label(i);
+    }
+  }
+}
+
+// The journal measures with the canvas's default font at the size asked, else estimates each
+// character at 0.55 × size (no canvas yet, or one whose font did not load).
+TEST(JournalFrame, WrapAndEllipsizeMeasureWithTheFontOrWithout) {
+  using Lines = std::vector<std::string>;
+  struct Cut {
+    const char* text;
+    double max;
+    int size;
+    const char* with_font;
+    const char* without;
+  };
+  const Cut cuts[] = {
+      {"abc", 30, 10, "abc", "abc"},
+      {"abcdefghij", 30, 10, "abcde…", "abcd…"},
+      {"abcdefghij", 30, 20, "ab…", "a…"},
+      {"ab   cdefghij", 25, 10, "ab…", "ab…"},
+      {"abcdefghij", 10, 10, "a…", "…"},
+      {"abcdefghij", 9, 10, "…", "…"},
+  };
+  struct Wrap {
+    const char* text;
+    double max;
+    int size;
+    Lines with_font;
+    Lines without;
+  };
+  const Wrap wraps[] = {
+      {"one two three", 36, 10, {"one two", "three"}, {"one", "two", "three"}},
+      {"one two three", 36, 12, {"one", "two", "three"}, {"one", "two", "three"}},
+      {"a\n\n\nb", 100, 10, {"a", "", "b"}, {"a", "", "b"}},
+      {"\n\nword\n", 100, 10, {"word"}, {"word"}},
+      {"abcdefghij", 20, 10, {"abcd", "efgh", "ij"}, {"abc", "def", "ghi", "j"}},
+  };
+  enum class Measure { font, unloaded_font, no_canvas };
+  for (const Measure m : {Measure::font, Measure::unloaded_font, Measure::no_canvas}) {
+    SCOPED_TRACE(static_cast<int>(m));
+    JournalRig rig;
+    RecordingCanvas canvas;
+    canvas.default_font = m == Measure::font;
+    if (m != Measure::no_canvas) rig.journal->set_measure_canvas(&canvas);
+    const Journal& j = *rig.journal;
+    const bool font = m == Measure::font;
+    EXPECT_DOUBLE_EQ(j.text_width("abcd", 10), font ? 20.0 : 22.0);
+    for (const Cut& c : cuts)
+      EXPECT_EQ(j.ellipsize(c.text, c.max, c.size), font ? c.with_font : c.without) << c.text << " in " << c.max;
+    for (const Wrap& w : wraps)
+      EXPECT_EQ(j.wrap_text(w.text, w.max, w.size), font ? w.with_font : w.without) << w.text << " in " << w.max;
+  }
+}
+
+// Paging moves the first drawn row by one less than the rows drawn; the selection follows to
+// the first drawn row on every tab but MAIL, where the selected letter stays selected.
+TEST(JournalFrame, PagingMovesTheSelectionExceptOnMail) {
+  struct Step {
+    int page;
+    int scroll;
+    int selection;
+  };
+  struct Case {
+    const char* name;
+    int tab;
+    int downs;
+    std::vector<Step> steps;
+  };
+  // 250 px high: five line rows (pages of four) or two depth cards (pages of one).
+  const Case cases[] = {
+      {"PACK", Journal::TAB_PACK, 2, {{1, 4, 4}, {1, 8, 8}, {1, 8, 8}, {-1, 4, 4}}},
+      {"MAIL", Journal::TAB_MAIL, 2, {{1, 4, 2}, {1, 8, 2}, {1, 8, 2}, {-1, 4, 2}}},
+      {"BUNDLES", Journal::TAB_BUNDLES, 0, {{1, 1, 1}, {1, 2, 2}, {-1, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalRig rig({960, 250});
+    Json bag = Json::array();
+    for (const char* id : {"seed_pawsnip", "seed_turnip", "seed_radish", "seed_pea_pod", "seed_strawberry", "seed_potato",
+                           "seed_tomato", "seed_corn", "seed_blueberry", "seed_melon", "seed_pepper", "wood"}) {
+      bag.push_back({{"id", id}, {"qty", 1}});
+    }
+    rig.game->data["inventory"] = bag;  // a header and twelve stacks
+    deliver_unread(*rig.game, rig.content, 13);
+    Journal& j = *rig.journal;
+    j.open(c.tab);
+    if (c.tab != Journal::TAB_BUNDLES) {
+      ASSERT_EQ(j.rows().size(), 13u);
+    }
+    ASSERT_GT(j.rows().size(), 3u);
+    for (int i = 0; i < c.downs; ++i) rig.key(Key::down);
+    ASSERT_EQ(j.selection(), c.downs);
+    for (const Step& s : c.steps) {
+      rig.tap(j.page_rect(s.page).center());
+      EXPECT_EQ(j.scroll_offset(), s.scroll) << "page " << s.page;
+      EXPECT_EQ(j.selection(), s.selection) << "page " << s.page;
+    }
+  }
+  // On MAIL the kept selection is what activation opens, though it has scrolled out of view.
+  JournalRig rig({960, 250});
+  deliver_unread(*rig.game, rig.content, 13);
+  rig.journal->open(Journal::TAB_MAIL);
+  rig.key(Key::down);
+  rig.tap(rig.journal->page_rect(1).center());
+  rig.key(Key::enter);
+  EXPECT_EQ(rig.game->data["mail"][1]["read"], true);
+  EXPECT_EQ(rig.game->data["mail"][4]["read"], false);
 }
 
 }  // namespace
