@@ -882,3 +882,118 @@ TEST(JournalFrame, PagingMovesTheSelectionExceptOnMail) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// Each season of the shipped content: its market stock, festival and birthdays; the grid's
+// top counts every line, its rows shrink to fit and it is left out below 62 px of room.
+TEST(JournalCalendar, LinesMarksAndGridCellsForEachSeason) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* season;
+    std::int64_t year, day;
+    Vec2 window;
+    Lines lines;
+    std::set<int> extra_marks;  // besides every Monday and Sunday
+    double row_height;  // 0: no grid
+  };
+  const Case cases[] = {
+      {"summer", 2, 20, {1280, 720},
+       {"Summer, year 2 · today 20 (sat)", "Every Monday; 2 new shelter requests",
+        "Every Sunday; Shelter Market; 12:00-15:00", "W1 market · Egg 70g · Hen Feed x5 80g · Melon Seeds 75g",
+        "W2 market · Coal 30g · Geode 90g · Blueberry Seeds 70g",
+        "W3 market · Jam Pot 400g · Biscuit Snack 80g · Corn Seeds 130g",
+        "W4 market · Wood x10 30g · Stone x10 30g · Tomato Seeds 45g", "day 20 · Woofau", "day 6 · Salty's birthday"},
+       {20, 6}, 26},
+      {"fall", 1, 1, {960, 480},
+       {"Fall, year 1 · today 1 (mon)", "Every Monday; 2 new shelter requests",
+        "Every Sunday; Shelter Market; 12:00-15:00", "W1 market · Egg 70g · Hen Feed x5 80g · Cranberry Seeds 220g",
+        "W2 market · Coal 30g · Geode 90g · Pumpkin Seeds 90g",
+        "W3 market · Jam Pot 400g · Biscuit Snack 80g · Beet Seeds 35g",
+        "W4 market · Wood x10 30g · Stone x10 30g · Eggplant Seeds 35g", "day 16 · Cobbleton Fair",
+        "day 4 · Anvil's birthday", "day 23 · Bruno's birthday"},
+       {16, 4, 23}, 21.5},
+      {"winter", 3, 28, {960, 540},
+       {"Winter, year 3 · today 28 (sun)", "Every Monday; 2 new shelter requests",
+        "Every Sunday; Shelter Market; 12:00-15:00", "W1 market · Egg 70g · Hen Feed x5 80g",
+        "W2 market · Coal 30g · Geode 90g · Copper Bar 150g", "W3 market · Jam Pot 400g · Biscuit Snack 80g",
+        "W4 market · Wood x10 30g · Stone x10 30g · Quality Sprinkler 900g", "day 25 · Winter Bone",
+        "day 9 · Nana's birthday"},
+       {25, 9}, 26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.season);
+    JournalRig rig(c.window);
+    rig.game->data["season"] = c.season;
+    rig.game->data["year"] = c.year;
+    rig.game->data["day"] = c.day;
+    rig.journal->open(Journal::TAB_CALENDAR);
+    Lines lines;
+    for (const JournalRow& row : rig.journal->rows()) lines.push_back(row.text);
+    EXPECT_EQ(lines, c.lines);
+    std::set<int> marks = c.extra_marks;
+    for (int week = 0; week < 4; ++week) marks.insert({1 + 7 * week, 7 + 7 * week});
+    EXPECT_EQ(calendar_marks(*rig.game, rig.content), marks);
+
+    const RecordingCanvas canvas = rig.draw();
+    const double top = 108 + 22.0 * static_cast<double>(c.lines.size()) - 6;
+    const double column = (c.window.x - 72) / 7;
+    const auto heads = canvas.texts("mon");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_DOUBLE_EQ(heads[0]->a.y, top + 10);
+    const Color marked = Palette::GOLD.with_alpha(0.42f), plain = Palette::PAPER_DARK.with_alpha(0.45f);
+    int cells = 0;
+    for (const DrawRecord* r : canvas.of(DrawOp::rect))
+      cells += r->rect.y >= top && (r->color == Palette::ACCENT || r->color == marked || r->color == plain);
+    EXPECT_EQ(cells, 28);
+    for (int d = 1; d <= 28; ++d) {
+      const int col = (d - 1) % 7, week = (d - 1) / 7;
+      const Rect2 cell = Paint::pixel_rect(
+          {36 + column * col, top + 16 + week * c.row_height, column - 3, c.row_height - 3});
+      const Color fill = d == c.day ? Palette::ACCENT : marks.count(d) ? marked : plain;
+      bool drawn = false;
+      for (const DrawRecord* r : canvas.of(DrawOp::rect)) drawn |= r->rect == cell && r->color == fill;
+      EXPECT_TRUE(drawn) << "day " << d;
+    }
+  }
+}
+
+TEST(JournalCalendar, TheGridNeedsSixtyTwoPixelsUnderTheLines) {
+  // Fall has ten lines: the grid's top is 322 and its bottom 56 px above the window's.
+  struct Case {
+    double height;
+    bool grid;
+  };
+  for (const Case c : {Case{440, true}, Case{439, false}, Case{360, false}}) {
+    JournalRig rig({960, c.height});
+    rig.game->data["season"] = "fall";
+    rig.journal->open(Journal::TAB_CALENDAR);
+    ASSERT_EQ(rig.journal->rows().size(), 10u);
+    const RecordingCanvas canvas = rig.draw();
+    EXPECT_EQ(canvas.drew_text("mon"), c.grid) << c.height;
+    EXPECT_EQ(canvas.drew_text("28"), c.grid) << c.height;
+  }
+}
+
+// Skill cards that would cross the panel's bottom are not drawn.
+TEST(JournalSkills, CardsPastThePanelsBottomAreLeftOut) {
+  struct Case {
+    double height;
+    std::size_t drawn;
+  };
+  for (const Case c : {Case{360, 4}, Case{300, 3}, Case{250, 2}, Case{200, 1}, Case{160, 0}}) {
+    SCOPED_TRACE(c.height);
+    JournalRig rig({960, c.height});
+    rig.journal->open(Journal::TAB_SKILLS);
+    const RecordingCanvas canvas = rig.draw();
+    const double bottom = rig.journal->panel_rect().bottom();
+    const char* labels[] = {"FARMING  LEVEL 0", "MINING  LEVEL 0", "FORAGING  LEVEL 0", "FISHING  LEVEL 0"};
+    for (std::size_t n = 0; n < 4; ++n) EXPECT_EQ(canvas.drew_text(labels[n]), n < c.drawn) << labels[n];
+    for (const DrawRecord* r : canvas.of(DrawOp::text)) EXPECT_LE(r->rect.bottom(), bottom) << r->text;
+    for (const DrawRecord* r : canvas.of(DrawOp::rect_outline)) EXPECT_LE(r->rect.bottom(), bottom);
+  }
+}
+
+}  // namespace
+}  // namespace loamridge
