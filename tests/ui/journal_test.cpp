@@ -997,3 +997,70 @@ TEST(JournalSkills, CardsPastThePanelsBottomAreLeftOut) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// "no_recipe" cannot come from the page itself (it lists the rules' own recipes); the rest are
+// refused through the page below.
+TEST(JournalCraft, EveryRefusalCodeHasItsNotice) {
+  struct Case {
+    const char* code;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"no_recipe", "There is no recipe for Scarecrow."},
+      {"not_learned", "Scarecrow · recipe not learned yet; the skill milestone teaches it."},
+      {"missing_materials", "Scarecrow · missing materials."},
+      {"inventory_full", "Scarecrow · the BAG is full — nothing was spent. Make room first."},
+      {"bad_quantity", "Scarecrow could not be crafted (bad_quantity)."},
+      {"", "Scarecrow could not be crafted ()."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(craft_refusal_notice(c.code, "Scarecrow", "Make room first."), c.notice) << c.code;
+}
+
+// A full bag and a product stack already at the quantity ceiling both refuse: the notice says
+// why, no material is spent and nothing is saved.
+TEST(JournalCraft, AFullBagAndAStackAtTheCeilingSpendAndSaveNothing) {
+  struct Case {
+    const char* name;
+    bool full_bag;
+    std::string notice;  // after the product's name
+  };
+  JournalRig probe;
+  const std::int64_t ceiling = probe.game->ceilings().item_quantity;
+  const Case cases[] = {
+      {"full bag", true, " · the BAG is full — nothing was spent. " + probe.game->bag_full_message()},
+      {"stack at the ceiling", false, " could not be crafted (bad_quantity)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalRig rig;
+    Json bag = Json::array({{{"id", "wood"}, {"qty", 25}}});
+    if (c.full_bag) {
+      for (const char* id : {"seed_pawsnip", "seed_turnip", "seed_radish", "seed_pea_pod", "seed_strawberry", "seed_potato",
+                             "seed_tomato", "seed_corn", "seed_blueberry", "seed_melon", "seed_pepper"}) {
+        bag.push_back({{"id", id}, {"qty", 1}});
+      }
+      ASSERT_EQ(static_cast<int>(bag.size()), rig.game->slot_cap());
+    } else {
+      bag.push_back({{"id", "scarecrow"}, {"qty", ceiling}});
+    }
+    rig.game->data["inventory"] = bag;
+    rig.game->data["skills"]["farming"]["xp"] = 100;  // the scarecrow is learned
+    rig.game->save_game("quit");
+    const std::size_t writes = rig.storage->calls().size();
+    rig.journal->open(Journal::TAB_CRAFT);
+    const std::string row = rig.journal->rows()[0].text;
+    ASSERT_NE(row.find(" · learned · "), std::string::npos);
+    rig.key(Key::enter);
+    EXPECT_EQ(rig.journal->notice(), json::get_str(rig.content.item("scarecrow"), "name") + c.notice);
+    EXPECT_EQ(rig.game->data["inventory"], bag);
+    EXPECT_EQ(rig.storage->calls().size(), writes);
+    EXPECT_EQ(saved_reason(*rig.storage), "quit");
+    EXPECT_TRUE(rig.changed.empty());
+  }
+}
+
+}  // namespace
+}  // namespace loamridge

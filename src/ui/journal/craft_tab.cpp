@@ -16,6 +16,16 @@ std::string item_name(const ContentDb& content, const std::string& id) {
 
 }  // namespace
 
+std::string craft_refusal_notice(std::string_view code, std::string_view product, std::string_view bag_full) {
+  const std::string name(product);
+  if (code == "no_recipe") return printf_text("There is no recipe for %s.", name.c_str());
+  if (code == "not_learned") return printf_text("%s · recipe not learned yet; the skill milestone teaches it.", name.c_str());
+  if (code == "missing_materials") return printf_text("%s · missing materials.", name.c_str());
+  if (code == "inventory_full")
+    return printf_text("%s · the BAG is full — nothing was spent. %s", name.c_str(), std::string(bag_full).c_str());
+  return printf_text("%s could not be crafted (%s).", name.c_str(), std::string(code).c_str());
+}
+
 std::vector<JournalRow> CraftTab::rows(const JournalContext& ctx) const {
   std::vector<JournalRow> out;
   if (!ctx.game || !ctx.content) return out;
@@ -44,15 +54,7 @@ void CraftTab::activate(JournalContext& ctx, int row) {
     ctx.game->save_game("menu");
     return;
   }
-  const std::string code = result.error();
-  if (code == "no_recipe") ctx.notice = printf_text("There is no recipe for %s.", name.c_str());
-  else if (code == "not_learned")
-    ctx.notice = printf_text("%s · recipe not learned yet; the skill milestone teaches it.", name.c_str());
-  else if (code == "missing_materials") ctx.notice = printf_text("%s · missing materials.", name.c_str());
-  else if (code == "inventory_full")
-    ctx.notice = printf_text("%s · the BAG is full — nothing was spent. %s", name.c_str(),
-                             ctx.game->bag_full_message().c_str());
-  else ctx.notice = printf_text("%s could not be crafted (%s).", name.c_str(), code.c_str());
+  ctx.notice = craft_refusal_notice(result.error(), name, ctx.game->bag_full_message());
 }
 
 }  // namespace loamridge

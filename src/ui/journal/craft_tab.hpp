@@ -5,6 +5,9 @@
 
 namespace loamridge {
 
+// The notice for a refused craft of `product`; `bag_full` is the game's bag-full message.
+std::string craft_refusal_notice(std::string_view code, std::string_view product, std::string_view bag_full);
+
 class CraftTab : public JournalTab {
  public:
   std::string_view label() const override { return "CRAFT"; }
