@@ -1064,3 +1064,46 @@ TEST(JournalCraft, AFullBagAndAStackAtTheCeilingSpendAndSaveNothing) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// A confirmed restore that cannot be written stays live for this session; the notice names
+// the block while saving is blocked, else the failed write.
+TEST(JournalSettings, AConfirmedRestoreWhoseSaveFails) {
+  struct Case {
+    const char* name;
+    bool blocked;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"the write fails", false,
+       "Backup loaded for this session but could NOT be saved — the save file could not be written."},
+      {"saving is blocked", true,
+       "Backup loaded for this session but could NOT be saved — a newer save is kept aside."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsRig rig;
+    Json record = Json::parse(*base64_decode(rig.game->export_base64()));
+    record["gold"] = 777;
+    rig.host.clipboard = base64_encode(record.dump());
+    rig.game->save_game("quit");
+    rig.storage->inject_on(MemoryStorage::Op::open_write, std::string(SAVE_TEMP_FILE), MemoryStorage::Fault::fail);
+    if (c.blocked) {
+      rig.game->save_write_blocked = true;
+      rig.game->save_block_reason = "a newer save is kept aside";
+    }
+    rig.select(5);
+    rig.key(Key::enter);
+    ASSERT_TRUE(rig.journal->confirming_import());
+    rig.key(Key::enter);
+    EXPECT_EQ(rig.journal->notice(), c.notice);
+    EXPECT_EQ(rig.game->data["gold"], 777);  // live for this session
+    EXPECT_EQ(saved_reason(*rig.storage), "quit");
+    EXPECT_EQ(rig.changed, (std::vector<Json>{Json::array({Json{{"type", "save_imported"}, {"persisted", false}}})}));
+  }
+}
+
+}  // namespace
+}  // namespace loamridge
