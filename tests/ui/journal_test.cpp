@@ -1107,3 +1107,134 @@ TEST(JournalSettings, AConfirmedRestoreWhoseSaveFails) {
 
 }  // namespace
 }  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// The journal over a small written content set.
+struct FixtureBook {
+  explicit FixtureBook(const Json& sections) {
+    testing::write_content(dir, sections);
+    content = std::make_unique<ContentDb>(dir.path());
+    loaded = content->load_all();
+    game = std::make_unique<GameState>(*content, std::make_shared<MemoryStorage>());
+    game->new_game("Pippo", 3);
+    tree.set_viewport_size_override({960, 540});
+    journal = tree.root().make_child<Journal>();
+    journal->configure(game.get(), content.get());
+  }
+  RecordingCanvas draw() {
+    RecordingCanvas canvas(tree.viewport_size());
+    tree.draw(canvas);
+    return canvas;
+  }
+  testing::TempDir dir;
+  FakeHost host;
+  NodeTree tree{host};
+  std::unique_ptr<ContentDb> content;
+  bool loaded = false;
+  std::unique_ptr<GameState> game;
+  Journal* journal = nullptr;
+};
+
+// Without thresholds every level is the last: a full bar and MAXIMUM LEVEL, while the next
+// milestone still comes from the milestones, all of that level's joined.
+TEST(JournalSkills, ContentWithoutThresholds) {
+  Json sections = testing::fixture_sections();
+  sections["skills"] = {{"milestones",
+                         {{"farming", Json::array({{{"level", 2}, {"type", "recipe"}, {"id", "item_3"}},
+                                                   {{"level", 2}, {"type", "recipe"}, {"id", "item_7"}},
+                                                   {{"level", 4}, {"type", "recipe"}, {"id", "item_9"}}})}}}};
+  FixtureBook book(sections);
+  ASSERT_TRUE(book.loaded);
+  book.game->data["skills"]["farming"]["xp"] = 500;
+  const auto rows = skill_rows(*book.game, *book.content);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const SkillCardRow& row : rows) {
+    SCOPED_TRACE(row.skill);
+    EXPECT_EQ(row.level, 0);
+    EXPECT_EQ(row.xp_text, "MAXIMUM LEVEL");
+    EXPECT_DOUBLE_EQ(row.progress, 1.0);
+  }
+  EXPECT_EQ(rows[0].xp, 500);
+  EXPECT_EQ(rows[0].next_level, 2);
+  EXPECT_EQ(rows[0].next_text, "new recipe: item 3, new recipe: item 7");
+  EXPECT_EQ(rows[1].next_level, 0);
+  EXPECT_EQ(rows[1].next_text, "ALL MILESTONES UNLOCKED");
+
+  book.journal->open(Journal::TAB_SKILLS);
+  const RecordingCanvas canvas = book.draw();
+  EXPECT_TRUE(canvas.drew_text("FARMING  LEVEL 0"));
+  EXPECT_TRUE(canvas.drew_text("NEXT  LEVEL 2"));
+  EXPECT_EQ(canvas.texts("MAXIMUM LEVEL").size(), 4u);
+  EXPECT_EQ(canvas.texts("COMPLETE").size(), 3u);
+  int full_bars = 0;
+  for (const DrawRecord* r : canvas.of(DrawOp::rect)) full_bars += r->color == Palette::GOLD && r->rect.w == 168;
+  EXPECT_EQ(full_bars, 4);
+}
+
+// Friends from the content's own heart rules, or 250 points and ten hearts without any; no
+// points (none recorded, a negative total, zero) is no heart, no pip and no progress.
+TEST(JournalFriends, ZeroPointsAndTheContentsHeartRules) {
+  struct Friend {
+    Json points;  // null: none recorded
+    std::int64_t hearts, in_heart;
+    double progress;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    Json rules;
+    std::vector<Friend> friends;  // npc_0 … npc_5
+  };
+  const Case cases[] = {
+      {"no rules",
+       nullptr,
+       {{nullptr, 0, 0, 0.0, "0/10 hearts · 0/250 to next heart · 0 tastes"},
+        {-40, 0, 0, 0.0, "0/10 hearts · 0/250 to next heart · 0 tastes"},
+        {0, 0, 0, 0.0, "0/10 hearts · 0/250 to next heart · 0 tastes"},
+        {249, 0, 249, 249 / 250.0, "0/10 hearts · 249/250 to next heart · 0 tastes"},
+        {250, 1, 0, 0.0, "1/10 hearts · 0/250 to next heart · 0 tastes"},
+        {2600, 10, 250, 1.0, "10/10 hearts · best friend · 0 tastes"}}},
+      {"100 points a heart, five hearts",
+       {{"pointsPerHeart", 100}, {"heartCap", 5}},
+       {{nullptr, 0, 0, 0.0, "0/5 hearts · 0/100 to next heart · 0 tastes"},
+        {-40, 0, 0, 0.0, "0/5 hearts · 0/100 to next heart · 0 tastes"},
+        {0, 0, 0, 0.0, "0/5 hearts · 0/100 to next heart · 0 tastes"},
+        {99, 0, 99, 0.99, "0/5 hearts · 99/100 to next heart · 0 tastes"},
+        {100, 1, 0, 0.0, "1/5 hearts · 0/100 to next heart · 0 tastes"},
+        {501, 5, 100, 1.0, "5/5 hearts · best friend · 0 tastes"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json sections = testing::fixture_sections();
+    if (!c.rules.is_null()) sections["npcs"]["rules"] = c.rules;
+    FixtureBook book(sections);
+    ASSERT_TRUE(book.loaded);
+    for (std::size_t i = 0; i < c.friends.size(); ++i) {
+      if (!c.friends[i].points.is_null()) book.game->data["hearts"]["npc_" + std::to_string(i)] = c.friends[i].points;
+    }
+    const auto rows = friend_rows(*book.game, *book.content);
+    ASSERT_EQ(rows.size(), c.friends.size());
+    book.journal->open(Journal::TAB_FRIENDS);
+    const RecordingCanvas canvas = book.draw();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Friend& f = c.friends[i];
+      SCOPED_TRACE(rows[i].id);
+      EXPECT_EQ(rows[i].hearts, f.hearts);
+      EXPECT_EQ(rows[i].points_in_heart, f.in_heart);
+      EXPECT_DOUBLE_EQ(rows[i].progress, f.progress);
+      EXPECT_EQ(rows[i].tastes, 0);
+      EXPECT_TRUE(canvas.drew_text(f.text)) << f.text;
+      // No gold fills a pip of a friend with no progress in the heart.
+      const Rect2 card = Paint::pixel_rect(book.journal->friend_card_rect(static_cast<int>(i)));
+      int gold = 0;
+      for (const DrawRecord* r : canvas.of(DrawOp::rect))
+        gold += r->color == Palette::GOLD && card.contains(r->rect.position());
+      EXPECT_EQ(gold, f.progress > 0 ? static_cast<int>(std::ceil(f.progress * 10 - 1e-9)) : 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace loamridge
