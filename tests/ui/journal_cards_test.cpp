@@ -8,6 +8,7 @@
 #include "record/game_state.hpp"
 #include "record/save.hpp"
 #include "record/text_format.hpp"
+#include "record/validator.hpp"
 #include "support/content_check.hpp"
 #include "support/content_fixture.hpp"
 #include "ui/journal/depth_cards.hpp"
@@ -432,6 +433,77 @@ TEST(JournalScents, StateWithAndWithoutACase) {
     }
   }
   EXPECT_TRUE(small.drew_text("✓ " + lower_text(json::get_str(state.resolved[0], "title"))));
+}
+
+}  // namespace
+}  // namespace loamridge
+
+namespace loamridge {
+namespace {
+
+// The page's own act, as a card built before the state changed would reach it.
+struct BundlesPage : BundlesTab {
+  using BundlesTab::act;
+};
+
+// The renovation card is only offered while one is left, so this refusal meets a card from an
+// earlier frame: the last renovation funded meanwhile.
+TEST(JournalBundles, ARenovationCardWithNoneLeft) {
+  CardsRig rig(Journal::TAB_BUNDLES);
+  rig.r()["flags"]["shelter_finale"] = true;
+  rig.r()["gold"] = 50000;
+  const auto cards = rig.cards();
+  ASSERT_EQ(cards.back().action, DepthCardRow::Action::renovation);
+  for (const Json& row : json::get_arr(rig.content.section("renovations"), "renovations"))
+    rig.r()["flags"][json::get_str(row, "flag")] = true;
+  ASSERT_NE(rig.cards().back().action, DepthCardRow::Action::renovation);  // the page no longer offers it
+  BundlesPage page;
+  JournalContext ctx;
+  ctx.game = rig.game.get();
+  ctx.content = &rig.content;
+  EXPECT_TRUE(page.act(ctx, cards.back()));  // handled, so the page saves
+  EXPECT_EQ(ctx.notice.value_or(""), "No renovation is available.");
+  EXPECT_FALSE(ctx.events.has_value());
+  EXPECT_EQ(rig.r()["gold"], 50000);
+}
+
+// A name the pool offers but the rules refuse leaves the dog as it was, says so, sends no
+// events and still saves.
+TEST(JournalResidents, ARenameTheRulesRefuse) {
+  testing::TempDir dir;
+  Json sections = testing::fixture_sections();
+  sections["residents"]["meta"] = {{"namePool", Json::array({"Zoë", "Pip"})}};
+  testing::write_content(dir, sections);
+  ContentDb content(dir.path().string());
+  ASSERT_TRUE(content.load_all());
+  auto storage = std::make_shared<MemoryStorage>();
+  GameState game(content, storage);
+  game.new_game("Pippo", 3);
+  game.data["residents"] = {{"dogs", Json::array({{{"id", "resident_1"}, {"source_id", "dog_0"}, {"name", "Clover"},
+                                                    {"affection", 4}, {"fed_today", true}, {"walked_today", true},
+                                                    {"petted_today", false}}})},
+                            {"next_id", 2}};
+  FakeHost host;
+  NodeTree tree{host};
+  tree.set_viewport_size_override({960, 540});
+  auto* journal = tree.root().make_child<Journal>();
+  journal->configure(&game, &content);
+  std::vector<Json> changed;
+  journal->state_changed.connect([&](const Json& e) { changed.push_back(e); });
+  journal->open(Journal::TAB_RESIDENTS);
+  const auto cards = journal->depth_card_state(Journal::TAB_RESIDENTS);
+  ASSERT_GE(cards.size(), 2u);  // the supper, the dog, then the dogs on offer
+  ASSERT_EQ(cards[1].action, DepthCardRow::Action::resident_name);
+  auto down = InputEvent::key_event(Key::down, true);
+  tree.dispatch_input(down);
+  auto enter = InputEvent::key_event(Key::enter, true);
+  tree.dispatch_input(enter);
+  EXPECT_EQ(journal->notice(), "That resident could not be named.");
+  EXPECT_EQ(game.data["residents"]["dogs"][0]["name"], "Clover");
+  EXPECT_TRUE(changed.empty());
+  const auto saved = storage->peek(std::string(SAVE_MAIN_FILE));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(json::get_str(*parse_record_text(*saved), "save_reason"), "menu");
 }
 
 }  // namespace
