@@ -1,5 +1,6 @@
 // Entry point: read the command line, open the window and run the game controller, either
 // in real time or, with --script, at a fixed step through the played steps.
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "platform/sdl/sdl_shell.hpp"
 #include "platform/storage.hpp"
 #include "platform/system.hpp"
+#include "record/calendar.hpp"
+#include "record/clock.hpp"
 #include "record/content_db.hpp"
 #include "telemetry/telemetry.hpp"
 
@@ -30,6 +33,33 @@ std::optional<loamridge::Color> parse_viewer_tint(std::string_view text) {
   for (char c : text)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
   return loamridge::Color::from_hex(text);
+}
+
+// What is wrong with a viewer flag's value, or nothing when the farm can take it; a viewer
+// given a season or an hour the rules never meet would show a valley that cannot happen.
+std::string viewer_value_error(const std::string& key, std::string_view value) {
+  if (key == "tint")
+    return parse_viewer_tint(value) ? "" : "--tint takes six hex digits, such as 2a3355";
+  if (key == "season") {
+    for (const auto season : loamridge::Calendar::SEASONS)
+      if (value == season) return "";
+    return "--season takes spring, summer, fall or winter";
+  }
+  if (key == "weather")
+    return value == "sunny" || value == "rain" || value == "snow" ? "" : "--weather takes sunny, rain or snow";
+  const std::string_view hint = "--time takes an hour of the day from 6:00 to 26:00, such as 17:30";
+  const auto colon = value.find(':');
+  const std::string_view hours = value.substr(0, colon);
+  const std::string_view minutes = colon == std::string_view::npos ? std::string_view() : value.substr(colon + 1);
+  const auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() <= 2 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  if (!digits(hours) || !digits(minutes) || minutes.size() != 2) return std::string(hint);
+  const int total = std::stoi(std::string(hours)) * 60 + std::stoi(std::string(minutes));
+  if (std::stoi(std::string(minutes)) > 59 || total < loamridge::Clock::DAY_START_MIN || total > loamridge::Clock::DAY_END_MIN)
+    return std::string(hint);
+  return "";
 }
 
 void usage(std::FILE* to) {
@@ -81,8 +111,8 @@ int main(int argc, char** argv) {
     } else if (is("--season") || is("--time") || is("--weather") || is("--tint")) {
       const std::string key = argv[i] + 2;
       dev[key] = argv[++i];
-      if (key == "tint" && !parse_viewer_tint(argv[i])) {
-        std::fprintf(stderr, "loamridge: --tint takes six hex digits, such as 2a3355: %s\n", argv[i]);
+      if (const std::string error = viewer_value_error(key, argv[i]); !error.empty()) {
+        std::fprintf(stderr, "loamridge: %s: %s\n", error.c_str(), argv[i]);
         return 2;
       }
     } else if (std::strcmp(argv[i], "--help") == 0) {

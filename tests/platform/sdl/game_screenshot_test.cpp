@@ -47,6 +47,44 @@ TEST(GameScreenshot, UnknownOptionsAnEmptyFileNameAndViewerFlagsWithoutAMapAreUs
     EXPECT_EQ(exit_code(sh_quoted(game) + " " + args + " >/dev/null 2>&1"), 2) << args;
 }
 
+// A viewer value the farm never meets is refused before any window opens, with what it takes.
+TEST(GameScreenshot, ViewerValuesOutsideTheValleyAreUsageErrors) {
+  const auto game = std::filesystem::current_path() / "loamridge";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
+  testing::TempDir dir;
+  struct Case {
+    std::string args, said;
+  };
+  const std::vector<Case> cases = {
+      {"--season banana", "--season takes spring, summer, fall or winter: banana"},
+      {"--weather hail", "--weather takes sunny, rain or snow: hail"},
+      {"--time abc", "--time takes an hour of the day from 6:00 to 26:00"},
+      {"--time 17", "--time takes"},
+      {"--time 5:59", "--time takes"},
+      {"--time 26:01", "--time takes"},
+      {"--time 12:60", "--time takes"},
+      {"--time 12:5", "--time takes"},
+      {"--time -1:00", "--time takes"},
+      {"--tint 12345g", "--tint takes six hex digits"},
+  };
+  for (const auto& c : cases) {
+    const auto log = dir.path() / "err.txt";
+    EXPECT_EQ(exit_code(sh_quoted(game) + " --map farm " + c.args + " >/dev/null 2>" + sh_quoted(log)), 2) << c.args;
+    std::ifstream in(log);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find(c.said), std::string::npos) << c.args << ": " << err;
+  }
+  // Each end of the day and every season and weather is a valley that can happen.
+  const auto shot = dir.path() / "shot.png";
+  for (const std::string args : {"--season fall --weather snow --time 6:00", "--season winter --weather rain --time 26:00",
+                                 "--season summer --weather sunny --time 09:05 --tint 2a3355"}) {
+    const std::string command = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + sh_quoted(game) + " --data " +
+                                sh_quoted(LOAMRIDGE_SOURCE_DIR) + " --user-dir " + sh_quoted(dir.path() / "user") +
+                                " --map farm " + args + " --screenshot " + sh_quoted(shot) + " >/dev/null 2>&1";
+    EXPECT_EQ(exit_code(command), 0) << args;
+  }
+}
+
 // A picture that cannot be written is a failed run with the reason, never a silent success.
 TEST(GameScreenshot, UnwritableTargetsExitNonZeroWithTheReason) {
   const auto game = std::filesystem::current_path() / "loamridge";
