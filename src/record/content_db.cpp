@@ -71,8 +71,12 @@ bool ContentDb::load_all() {
   }
 
   const std::filesystem::path index_file = std::filesystem::path("content") / "maps" / "index.json";
+  const std::size_t errors_before_index = errors.size();
   const Json index = read_file(index_file);
   if (index.is_object()) {
+    if (!json::at(index, "maps").is_array()) {
+      errors.push_back(printf_text("map index has no \"maps\" array: %s", (_root / index_file).string().c_str()));
+    }
     const Json& entries = json::get_arr(index, "maps");
     maps.get_ref<Json::object_t&>().reserve(entries.size());
     for (const Json& entry : entries) {
@@ -83,10 +87,17 @@ bool ContentDb::load_all() {
                                      (_root / index_file).string().c_str()));
         continue;
       }
-      Json map = read_file(std::filesystem::path("content") / "maps" / (id + ".json"));
-      if (map.is_object()) maps[id] = std::move(map);
+      const std::filesystem::path map_file = std::filesystem::path("content") / "maps" / (id + ".json");
+      const std::size_t errors_before_map = errors.size();
+      Json map = read_file(map_file);
+      if (map.is_object()) {
+        maps[id] = std::move(map);
+      } else if (errors.size() == errors_before_map) {
+        // Missing or unparsable files are already named; a file of the wrong shape must be too.
+        errors.push_back(printf_text("map is not an object: %s (%s)", id.c_str(), (_root / map_file).string().c_str()));
+      }
     }
-  } else if (!index.is_null()) {
+  } else if (errors.size() == errors_before_index) {
     errors.push_back(printf_text("map index is not an object: %s", (_root / index_file).string().c_str()));
   }
 
