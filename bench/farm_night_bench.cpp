@@ -52,10 +52,11 @@ void run_nights(benchmark::State& state, const std::vector<int>& cells, int w, b
   Json& farm = game.data["farm"];
   plant_field(farm, cells, w);
   if (field_sprinklers) {
-    // As a player sets them: one sprinkler in every 4 x 4 block of the field, on its own tile.
+    // As a player sets them: one sprinkler in every 17 tiles, spread evenly (the lattice
+    // x + 4y = 0 mod 17, neighbours about four tiles apart), so each stands among 16 crops.
     for (int cell : cells) {
       const int x = cell % w, y = cell / w;
-      if (x % 4 != 1 || y % 4 != 1) continue;
+      if ((x + 4 * y) % 17 != 0) continue;
       const std::string key = Rules::tile_key(x, y);
       farm["crops"].erase(key);
       farm["placed"][key] = {{"type", (x / 4 + y / 4) % 2 ? "quality_sprinkler" : "sprinkler"}};
@@ -99,16 +100,23 @@ void BM_FarmNightWholeField(benchmark::State& state) {
 }
 BENCHMARK(BM_FarmNightWholeField)->Unit(benchmark::kMicrosecond);
 
-// One sprinkler for every 16 crops, all on the field, at two field sizes: the cost per crop
-// stays the same.
+// One sprinkler for every 16 crops, all on the field, at 1,200 and 4,800 crops: the cost per
+// crop stays the same. A field 51k x 25k holds 1,275 k^2 tiles; a width that is a multiple of
+// 17 puts exactly one sprinkler in every 17 tiles, so 1,200 k^2 crops.
 void BM_FarmNightSprinkledField(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0));
-  const int h = w * 3 / 4;
+  const int crops = static_cast<int>(state.range(0));
+  int k = 1;
+  while (1200 * k * k < crops) ++k;
+  if (1200 * k * k != crops) {
+    state.SkipWithError("the crop count must be 1,200 times a square");
+    return;
+  }
+  const int w = 51 * k, h = 25 * k;
   std::vector<int> cells;
   for (int i = 0; i < w * h; ++i) cells.push_back(i);
   run_nights(state, cells, w, true);
 }
-BENCHMARK(BM_FarmNightSprinkledField)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FarmNightSprinkledField)->Arg(1200)->Arg(4800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace loamridge
