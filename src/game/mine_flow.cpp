@@ -67,6 +67,7 @@ void GameController::_enter_mine_floor(int floor) {
   _selected_slot = pick >= 0 ? pick : 0;
   _sync_held_item();
   _update_camera_limits();
+  _spawn_npcs();  // the hub's villagers are not drawn below
   _warp_cooldown = MineFlow::FLOOR_WARP_COOLDOWN;
   _set_status(printf_text("Mine floor %d · break rocks until the ladder appears.", floor));
   _after_state_change();
@@ -138,6 +139,7 @@ void GameController::_mine_elevator() {
 
 void GameController::_travel_by_elevator(int floor) {
   if (!_game || !_world || !_hero) return;
+  const bool from_hub = !is_mine_floor(_world->map_id());
   const ActionResult r = Mine::use_elevator(*_game, floor);
   if (!r.ok() || !_world->load_map(json::get_str(mine_run(_game->data), "template"))) {
     if (r.ok()) Mine::exit_mine(*_game);
@@ -146,6 +148,7 @@ void GameController::_travel_by_elevator(int floor) {
   }
   _hero->set_spawn(_world->anchor_position("entry"));
   _update_camera_limits();
+  if (from_hub) _spawn_npcs();  // between floors the layer is empty already
   _set_status(printf_text("Elevator · floor %d", floor));
   _after_state_change();
 }
@@ -156,6 +159,7 @@ void GameController::_exit_mine_to_hub() {
   _world->load_map("mine");
   _hero->set_spawn(_world->anchor_position("entry"));
   _update_camera_limits();
+  _spawn_npcs();
   _warp_cooldown = MineFlow::FLOOR_WARP_COOLDOWN;
   _set_status("Back at the mine entrance.");
   _after_state_change();

@@ -10,6 +10,7 @@
 
 #include "game/mine_flow.hpp"
 #include "game/play_driver.hpp"
+#include "record/calendar.hpp"
 #include "record/save.hpp"
 #include "sim/machines.hpp"
 #include "sim/mine.hpp"
@@ -24,13 +25,14 @@ using testing::shipped_content;
 
 std::string voiced(const std::string& text) { return normalize_voice_text(text); }
 PixelPos tile_foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
+constexpr int FRIDAY = 5;  // Anvil keeps Friday mornings at the mine hub's entry
 
 // A played farm saved with a change, continued from the title past the day-one story.
 struct Play {
   std::unique_ptr<PlayDriver> driver;
-  explicit Play(const std::function<void(Json&)>& change = nullptr) {
+  explicit Play(const std::function<void(Json&)>& change = nullptr, const ContentDb* content = &shipped_content()) {
     auto storage = std::make_shared<MemoryStorage>();
-    GameState g(shipped_content(), storage);
+    GameState g(*content, storage);
     g.new_game("Pippo", 11);
     g.data["flags"]["day1_intro"] = true;
     g.data["flags"]["day1_beat"] = true;
@@ -38,7 +40,7 @@ struct Play {
     EXPECT_TRUE(g.save_game("autosave"));
     storage->clear_calls();
     PlayDriverOptions o;
-    o.content = &shipped_content();
+    o.content = content;
     o.storage = storage;
     driver = std::make_unique<PlayDriver>(o);
   }
@@ -76,13 +78,15 @@ struct Play {
   }
 };
 
-Play on_hub(const std::function<void(Json&)>& change = nullptr) {
-  return Play([&](Json& r) {
-    const PixelPos entry = anchor_foot_point(12, 14);
-    r["pos"] = {{"map", "mine"}, {"x", entry.x}, {"y", entry.y}};
-    r["energy"] = 5000;
-    if (change) change(r);
-  });
+Play on_hub(const std::function<void(Json&)>& change = nullptr, const ContentDb* content = &shipped_content()) {
+  return Play(
+      [&](Json& r) {
+        const PixelPos entry = anchor_foot_point(12, 14);
+        r["pos"] = {{"map", "mine"}, {"x", entry.x}, {"y", entry.y}};
+        r["energy"] = 5000;
+        if (change) change(r);
+      },
+      content);
 }
 
 std::string slots_text(const std::vector<TilePos>& slots) {
@@ -669,6 +673,49 @@ TEST(MineScenario, FromTheKeysDownTheLadderAndBackUp) {
   p.d().press(Key::x);
   EXPECT_EQ(p.map(), "mine");
   EXPECT_EQ(p.status(), voiced("Back at the mine entrance."));
+}
+
+// ---- the hub's villagers ----
+
+// Anvil keeps Friday mornings at the hub's entry. He leaves the picture as the hero goes below
+// and stands there again the moment the hero is back, not at the clock's next step.
+TEST(MineVillagers, TheHubsVillagersGoWithTheHeroAndAreThereOnHisReturn) {
+  ASSERT_EQ(Calendar::day_of_week(FRIDAY), "fri");
+  Play p = on_hub([](Json& r) {
+    r["day"] = FRIDAY;
+    r["run"]["time_min"] = 9 * 60;
+    r["mine"]["deepest_elevator"] = 5;
+  });
+  p.continue_game();
+  Node* layer = p.c().get_node("Villagers");
+  ASSERT_NE(layer, nullptr);
+  const auto anvil = [&] { return layer->find_child("NPC_anvil"); };
+  ASSERT_NE(anvil(), nullptr);
+  const std::int64_t clock = json::get_int(p.record()["run"], "time_min");
+  struct Trip {
+    const char* name;
+    std::function<void()> down, up;
+  };
+  const Trip trips[] = {
+      {"the hub's ladder from the keys and the way up",
+       [&] {
+         p.stand({19, 5});
+         p.c().hero()->_set_facing({0, -1});
+         p.d().press(Key::x);
+       },
+       [&] { p.c()._mine_interact(p.spot("exit")); }},
+      {"the elevator down and its entrance row up", [&] { p.c()._travel_by_elevator(5); }, [&] { p.c()._exit_mine_to_hub(); }},
+  };
+  for (const Trip& t : trips) {
+    t.down();
+    ASSERT_TRUE(is_mine_floor(p.map())) << t.name;
+    EXPECT_EQ(layer->child_count(), 0u) << t.name;
+    EXPECT_EQ(p.c()._nearby_npc(), "") << t.name;
+    t.up();
+    ASSERT_EQ(p.map(), "mine") << t.name;
+    EXPECT_NE(anvil(), nullptr) << t.name;
+  }
+  EXPECT_EQ(json::get_int(p.record()["run"], "time_min"), clock) << "a clock step came between";
 }
 
 // ---- machines ----
