@@ -141,8 +141,14 @@ void GameController::_travel_by_elevator(int floor) {
   if (!_game || !_world || !_hero) return;
   const bool from_hub = !is_mine_floor(_world->map_id());
   const ActionResult r = Mine::use_elevator(*_game, floor);
-  if (!r.ok() || !_world->load_map(json::get_str(mine_run(_game->data), "template"))) {
-    if (r.ok()) Mine::exit_mine(*_game);
+  if (!r.ok()) {
+    _set_status("That elevator floor is still locked.");
+    return;
+  }
+  if (!_world->load_map(json::get_str(mine_run(_game->data), "template"))) {
+    // Left below, a floor without its run would give the hero no way up.
+    if (from_hub) Mine::exit_mine(*_game);
+    else _exit_mine_to_hub();
     _set_status("That elevator floor is still locked.");
     return;
   }
@@ -219,8 +225,10 @@ void GameController::_mine_interact(TilePos tile) {
     if (!Mine::descend(*_game).ok()) return;
     const std::int64_t floor = json::whole_or(json::at(mine_run(_game->data), "floor"), 0);
     if (!_world->load_map(json::get_str(mine_run(_game->data), "template"))) {
-      Mine::exit_mine(*_game);
-      _world->load_map("mine");
+      // A floor that cannot be shown is no floor: back up, told as going down is.
+      _exit_mine_to_hub();
+      _set_status("The mine route is closed: no_map.");
+      return;
     }
     _hero->set_spawn(_world->anchor_position("entry"));
     _update_camera_limits();

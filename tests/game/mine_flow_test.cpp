@@ -552,6 +552,63 @@ TEST(MineTalk, StrataNotes) {
   EXPECT_EQ(p.status(), voiced("This stratum holds no note yet."));
 }
 
+// A floor whose map will not load is no floor: going down, riding or descending to it ends the
+// run with a refusal and leaves the hero on the hub with its villagers, never below without a
+// way up.
+TEST(MineFloors, AFloorMapThatWillNotLoadLeavesTheHeroOnTheHub) {
+  ASSERT_EQ(Calendar::day_of_week(FRIDAY), "fri");
+  const auto friday_morning = [](Json& r) {
+    r["day"] = FRIDAY;
+    r["run"]["time_min"] = 9 * 60;
+    r["mine"]["deepest_elevator"] = 5;
+  };
+  // The day's floor maps follow the date.
+  const auto template_of = [&](int floor) {
+    Play p = on_hub(friday_morning);
+    EXPECT_TRUE(Mine::enter_floor(p.d().game(), floor).ok());
+    return json::get_str(p.run_mine(), "template");
+  };
+  ASSERT_NE(template_of(1), template_of(2));
+  ASSERT_NE(template_of(1), template_of(5));
+  struct Case {
+    const char* name;
+    int lost_floor;  // the floor whose map is missing
+    std::function<void(Play&)> go;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"down the hub's ladder", 1, [](Play& p) { p.c()._enter_mine_floor(1); }, "The mine route is closed: no_map."},
+      {"the elevator from the hub", 5, [](Play& p) { p.c()._travel_by_elevator(5); }, "That elevator floor is still locked."},
+      {"the elevator from a floor", 5,
+       [](Play& p) {
+         p.c()._enter_mine_floor(1);
+         ASSERT_TRUE(is_mine_floor(p.map()));
+         p.c()._travel_by_elevator(5);
+       },
+       "That elevator floor is still locked."},
+      {"a floor's ladder", 2,
+       [](Play& p) {
+         p.c()._enter_mine_floor(1);
+         ASSERT_TRUE(is_mine_floor(p.map()));
+         p.run_mine()["ladder_at"] = p.run_mine()["exit"];
+         p.c()._mine_interact(p.spot("exit"));
+       },
+       "The mine route is closed: no_map."},
+  };
+  for (const Case& c : cases) {
+    ContentDb content = shipped_content();
+    content.maps.erase(template_of(c.lost_floor));
+    Play p = on_hub(friday_morning, &content);
+    p.continue_game();
+    c.go(p);
+    EXPECT_EQ(p.map(), "mine") << c.name;
+    EXPECT_TRUE(p.run_mine().is_null()) << c.name;
+    EXPECT_EQ(p.status(), voiced(c.line)) << c.name;
+    EXPECT_EQ(p.c().hero()->body.position, p.c().world()->anchor_position("entry")) << c.name;
+    EXPECT_NE(p.c().get_node("Villagers")->find_child("NPC_anvil"), nullptr) << c.name;
+  }
+}
+
 // A developer start (how a floor is looked at from the command line) plays at once on its map.
 TEST(MineFloors, ADeveloperStartOnTheHubPlaysAtOnce) {
   PlayDriverOptions o;
