@@ -609,6 +609,27 @@ TEST(MineFloors, AFloorMapThatWillNotLoadLeavesTheHeroOnTheHub) {
   }
 }
 
+TEST(MineTalk, AStrataNoteFindingTheBagFullWaitsWithThePendingRewards) {
+  Play p = on_hub();
+  p.continue_game();
+  p.c()._enter_mine_floor(1);
+  TilePos landmark{-1, -1};
+  for (const MapDecor& row : p.c().world()->map_data().decor)
+    if (row.prop == "strata_landmark") landmark = {row.x, row.y};
+  Json note;
+  for (const Json& row : json::get_arr(shipped_content().section("mine"), "discoveries"))
+    if (json::at(row, "band") == p.run_mine()["band"]) note = row;
+  ASSERT_TRUE(note.is_object());
+  p.fill_bag();
+  const std::size_t saves = p.saves();
+  p.c()._mine_interact(landmark);
+  EXPECT_EQ(p.status(), voiced(json::get_str(note, "title") + " · recorded; the note waits with pending rewards."));
+  ASSERT_FALSE(p.record()["pending_rewards"].empty());
+  EXPECT_EQ(json::get_str(p.record()["pending_rewards"].back(), "id"), json::get_str(note, "itemId"));
+  EXPECT_EQ(p.d().game().count_item(json::get_str(note, "itemId")), 0);
+  EXPECT_EQ(p.saves(), saves + 1);
+}
+
 // A developer start (how a floor is looked at from the command line) plays at once on its map.
 TEST(MineFloors, ADeveloperStartOnTheHubPlaysAtOnce) {
   PlayDriverOptions o;
