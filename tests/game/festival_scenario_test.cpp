@@ -63,6 +63,16 @@ void read_dialogue(PlayDriver& d) {
   }
 }
 
+// A line due now is on screen: its speaker, the start of its text, and every fill made.
+void expect_line(PlayDriver& d, const std::string& speaker, const std::string& start) {
+  GameController& c = d.controller();
+  ASSERT_TRUE(c._dialogue_is_open()) << "no dialogue for: " << start;
+  EXPECT_EQ(c.hud()->dialogue_speaker(), speaker);
+  const std::string& text = c.hud()->dialogue_text();
+  EXPECT_TRUE(text.starts_with(voiced(start))) << text;
+  EXPECT_EQ(text.find('{'), std::string::npos) << text;
+}
+
 // A saved farm on a festival's date at a given time, with any other fixture, continued from
 // the title as a player would.
 std::unique_ptr<PlayDriver> festival_day(const char* season, int day, int minutes,
@@ -201,6 +211,30 @@ TEST(FestivalEntry, RefusedOutsideTheHoursAndOnceAYear) {
   EXPECT_EQ(status(d), voiced("the festival entrance is closed."));
 }
 
+// Entering starts the festival's opening lines at once, which take the place of the
+// paused-clock line; a festival without opening lines leaves that line standing.
+TEST(FestivalEntry, TheOpeningStartsOnEntryElseThePausedClockLineStands) {
+  ContentDb quiet = testing::shipped_content();
+  for (Json& row : quiet.data["festivals"]["festivals"])
+    if (row["id"] == "ballday") row["opening"] = Json::array();
+  for (const bool opening : {true, false}) {
+    auto driver = festival_day("spring", 13, 16 * 60, {}, opening ? &testing::shipped_content() : &quiet);
+    PlayDriver& d = *driver;
+    GameController& c = d.controller();
+    walk_to_town_gate(d);
+    ASSERT_TRUE(choose(d, "Enter the festival")) << opening;
+    ASSERT_EQ(c.world()->map_id(), "plaza") << opening;
+    if (opening) {
+      expect_line(d, "", "Bunting snaps over the plaza.");
+      EXPECT_EQ(status(d), "");
+    } else {
+      EXPECT_FALSE(c._dialogue_is_open());
+      EXPECT_EQ(status(d), voiced("ball day · the town clock is paused."));
+    }
+    EXPECT_EQ(clock_of(d), 16 * 60) << opening;
+  }
+}
+
 TEST(FestivalEntry, APlazaThatWillNotLoadSpendsNothing) {
   ContentDb content = testing::shipped_content();
   content.maps.erase("plaza");
@@ -268,6 +302,7 @@ TEST(FestivalScenario, BallDayFromTheGateToHome) {
   EXPECT_TRUE(json::truthy(session_of(d)["resolved"]));
   EXPECT_EQ(gold_of(d), gold + 300);
   EXPECT_EQ(count(d, "ballday_trophy"), 1);
+  expect_line(d, "BRUNO", "Time! I count 12. That's a win");
   read_dialogue(d);
   c._festival_interact("stage");
   EXPECT_EQ(status(d), voiced(printf_text("ball day finished · 12 collected; the rival found %lld.",
@@ -297,6 +332,7 @@ TEST(FestivalScenario, BallDayRunsOutOfTime) {
   EXPECT_TRUE(json::truthy(session_of(d)["resolved"]));
   EXPECT_EQ(gold_of(d), gold + 50);
   EXPECT_EQ(count(d, "ballday_trophy"), 0);
+  expect_line(d, "BRUNO", "Time! 3 fetched. Not quite the eight");
   // The balls left lying can no longer be taken.
   EXPECT_FALSE(c._festival_pick_ball({static_cast<int>(slots[5]["x"]), static_cast<int>(slots[5]["y"])}));
 }
@@ -418,6 +454,7 @@ TEST(FestivalScenario, TheFairJudgesTheMarkedStacks) {
   EXPECT_EQ(count(d, "tool_hoe"), 1);
   const std::int64_t tokens = json::whole_or(session_of(d)["tokens"], 0);
   EXPECT_GE(tokens, 3);
+  expect_line(d, "BRUNO", "The judges have conferred. With themselves. Your display scores ");
   read_dialogue(d);
 
   // Judged: the stage and stalls now offer the prizes.
@@ -476,6 +513,7 @@ TEST(FestivalScenario, WinterBoneExchange) {
   EXPECT_TRUE(json::truthy(session_of(d)["exchanged"]));
   EXPECT_EQ(count(d, "strawberry"), 1);
   EXPECT_EQ(Rules::lookup(d.record(), {"discovered_tastes", "nana", "strawberry"}), "liked");
+  expect_line(d, "", "You hand over your gift. Your secret friend's reaction: liked.");
   read_dialogue(d);
   c._festival_interact("stage");
   EXPECT_EQ(status(d), voiced("the gift exchange is complete. stay warm."));
@@ -653,6 +691,7 @@ TEST(FestivalTalk, TheFairJudgedAndTheGiftGivenWithTheTalkKey) {
     EXPECT_TRUE(json::truthy(session_of(d)["submitted"]));
     EXPECT_EQ(count(d, "sardine"), 0);
     EXPECT_EQ(count(d, "pumpkin"), 1);
+    expect_line(d, "BRUNO", "The judges have conferred.");
     read_dialogue(d);
     line_up_below(d, stage);
     d.press(Key::x);
@@ -673,6 +712,7 @@ TEST(FestivalTalk, TheFairJudgedAndTheGiftGivenWithTheTalkKey) {
     ASSERT_TRUE(choose(d, "Strawberry · normal · ×2"));
     EXPECT_TRUE(json::truthy(session_of(d)["exchanged"]));
     EXPECT_EQ(count(d, "strawberry"), 1);
+    expect_line(d, "", "You hand over your gift.");
     read_dialogue(d);
     line_up_below(d, stage);
     d.press(Key::x);
