@@ -12,6 +12,8 @@
 #include "game/play_driver.hpp"
 #include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
+#include "support/play_walk.hpp"
+#include "support/saved_play.hpp"
 #include "ui/mobile_controls.hpp"
 #include "ui/text.hpp"
 
@@ -450,6 +452,77 @@ TEST(CottageFences, WoodRunningShortDisarms) {
   f.c._cottage_fences();
   EXPECT_EQ(f.status(), voiced("Use five wood to make five fence pieces? TALK again to confirm."));
   EXPECT_EQ(f.d.game().count_item("fence"), 0);
+}
+
+// ---- TALK from the keys ----
+
+// Walks to an open tile beside the target, turns to face it and presses TALK.
+void talk_at(PlayDriver& d, TilePos target) {
+  struct Side {
+    TilePos offset;
+    Key key;
+  };
+  const Side sides[] = {{{0, 1}, Key::up}, {{0, -1}, Key::down}, {{1, 0}, Key::left}, {{-1, 0}, Key::right}};
+  for (const Side& side : sides) {
+    const TilePos stand{target.x + side.offset.x, target.y + side.offset.y};
+    if (d.controller().world()->is_solid_tile(stand) || !testing::walk_to(d, stand)) continue;
+    testing::face(d, side.key);
+    ASSERT_EQ(d.controller().hero()->target_tile(), target);
+    d.press(Key::x);
+    return;
+  }
+  FAIL() << "no open side at " << target.x << "," << target.y;
+}
+
+// The coop's trough, nest and pen, Biscuit's stove, Maple's bench, the shelter's board and the
+// farm's pond, each reached with the TALK key from beside it, each answering with its own
+// handler. In the evening, when no villager stands at any of them.
+TEST(TalkRouting, EachPlaceAnswersTheTalkKeyWithItsOwnHandler) {
+  struct Case {
+    const char* name;
+    const char* map;
+    TilePos from, target;
+    std::string line;  // empty: the journal opens at the bundles
+    std::function<void(Json&)> change;
+  };
+  const auto hold_turnip = [](Json& r) {
+    r["inventory"].push_back({{"id", "turnip"}, {"qty", 2}});
+    r["favourites"][4] = GameState::favourite_ref(r["inventory"].back());
+  };
+  const auto rod = [](Json& r) { r["inventory"].push_back({{"id", "bamboo_rod"}, {"qty", 1}}); };
+  const Case cases[] = {
+      {"the coop's trough", "coop", {6, 7}, {10, 5}, "An empty trough. The adoption pen could change that.", nullptr},
+      {"the coop's nest", "coop", {6, 7}, {1, 4}, "No eggs yet. Fed hens lay overnight.", nullptr},
+      {"the coop's pen", "coop", {6, 7}, {6, 6}, std::string(FishingLines::ADOPT_QUESTION), nullptr},
+      {"Biscuit's stove", "house2", {6, 7}, {2, 3}, "Bake one Turnip into a Biscuit Snack? TALK again to confirm.", hold_turnip},
+      {"Maple's bench", "house3", {6, 7}, {3, 4}, "Maple can make five fence pieces from five wood.", nullptr},
+      {"the shelter's board", "shelter", {7, 11}, {13, 4}, "", nullptr},
+      {"the place before the shelter's board", "shelter", {7, 11}, {13, 5}, "", nullptr},
+      {"the farm's pond", "farm", {11, 9}, {10, 22}, "Line cast. Wait for the bite…", rod},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto driver = testing::continue_saved_farm([&](Json& r) {
+      r["run"]["time_min"] = 20 * 60;
+      const PixelPos foot = testing::tile_stand_point(k.from);
+      r["pos"] = {{"map", k.map}, {"x", foot.x}, {"y", foot.y}};
+      if (k.change) k.change(r);
+    });
+    ASSERT_NE(driver, nullptr);
+    PlayDriver& d = *driver;
+    GameController& c = d.controller();
+    ASSERT_EQ(c.world()->map_id(), k.map);
+    d.press(Key::num_5);  // the turnip where one is pinned there
+    c._set_status("");
+    talk_at(d, k.target);
+    if (k.line.empty()) {
+      ASSERT_TRUE(c.journal()->visible());
+      EXPECT_EQ(c.journal()->tab(), Journal::TAB_BUNDLES);
+    } else {
+      EXPECT_EQ(c.hud()->status_text(), voiced(k.line));
+      EXPECT_FALSE(c.journal()->visible());
+    }
+  }
 }
 
 // ---- a catch from the keys ----
