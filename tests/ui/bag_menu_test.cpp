@@ -1,5 +1,7 @@
 #include "ui/bag_menu.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/host.hpp"
@@ -7,6 +9,7 @@
 #include "platform/storage.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
+#include "ui/paint.hpp"
 #include "ui/palette.hpp"
 
 namespace loamridge {
@@ -185,7 +188,7 @@ TEST(BagMenuTest, TheFooterIsDrawnWholeBesideOrUnderEat) {
       {2, true, true, "resource · tap a favourite below to pin/unpin"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "slot " << c.slot << (c.touch ? " touch" : " keys") << (c.large ? " large" : ""));
+    SCOPED_TRACE(::testing::Message() << "slot " << c.slot << (c.touch ? " touch" : " keys") << (c.large ? " large" : ""));
     BagRig rig;
     BagMenu& b = *rig.bag;
     b.configure_accessibility({{"large_text", c.large}});
@@ -227,6 +230,112 @@ TEST(BagMenuTest, TheStoreIsAskedOncePerPicture) {
   EXPECT_EQ(store.image_asks("assets/art/item.tool_hoe.png"), 1);  // the hoe, in its slot and its box
   EXPECT_EQ(store.image_asks("assets/art/item.pawsnip.png"), 0);  // a miss is not loaded at all
   EXPECT_EQ(store.asks().size(), 4u);
+}
+
+// Quality dots by the stack's quality, in the grid and in the favourite boxes alike: gold for
+// gold, one silver-grey for every other quality, none for normal or no quality.
+TEST(BagMenuTest, QualityDotsAreGoldSilverOrNone) {
+  BagRig rig;
+  BagMenu& b = *rig.bag;
+  rig.game->data["inventory"] = {{{"id", "pawsnip"}, {"qty", 2}, {"quality", "gold"}},
+                                 {{"id", "stone"}, {"qty", 4}, {"quality", "silver"}},
+                                 {{"id", "wood"}, {"qty", 1}, {"quality", "iridium"}},
+                                 {{"id", "clay"}, {"qty", 1}, {"quality", "normal"}},
+                                 {{"id", "coal"}, {"qty", 1}}};
+  for (int i = 0; i < 5; ++i) rig.game->assign_favourite(i, 4 - i);  // box i pins slot 4 − i
+  b.open(0);
+  RecordingCanvas canvas;
+  rig.tree.draw(canvas);
+  const BagLayout l = b.layout();
+  auto dot_in = [&](const Rect2& exact) -> const DrawRecord* {
+    const Rect2 box = Paint::pixel_rect(exact);
+    const DrawRecord* found = nullptr;
+    for (const DrawRecord* c : canvas.of(DrawOp::circle)) {
+      if (c->radius != 4 || !box.contains(c->a)) continue;
+      EXPECT_EQ(found, nullptr) << "two dots in one box";
+      EXPECT_EQ(c->a, (Vec2{box.x + 7, box.y + 7}));
+      found = c;
+    }
+    return found;
+  };
+  enum Dot { none, gold, silver };
+  const Dot expected[] = {gold, silver, silver, none, none};
+  Color silver_seen;
+  for (int slot = 0; slot < 5; ++slot) {
+    for (const bool in_box : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "slot " << slot << (in_box ? " in its favourite box" : " in the grid"));
+      const DrawRecord* dot = dot_in(in_box ? l.favourites[static_cast<std::size_t>(4 - slot)] : l.slots[slot]);
+      if (expected[slot] == none) {
+        EXPECT_EQ(dot, nullptr);
+        continue;
+      }
+      ASSERT_NE(dot, nullptr);
+      if (expected[slot] == gold) {
+        EXPECT_EQ(dot->color, Palette::GOLD);
+        continue;
+      }
+      EXPECT_NE(dot->color, Palette::GOLD);
+      const float hi = std::max({dot->color.r, dot->color.g, dot->color.b});
+      const float lo = std::min({dot->color.r, dot->color.g, dot->color.b});
+      EXPECT_LT(hi - lo, 0.1f);  // a grey, not a tint
+      EXPECT_GT(lo, 0.5f);       // light enough to read on the wells
+      if (silver_seen == Color()) silver_seen = dot->color;
+      EXPECT_EQ(dot->color, silver_seen);  // one silver for every other quality
+    }
+  }
+}
+
+// A rod counts as a tool in the grid (its well and its kind), but a favourite box puts only
+// "tool_" ids in the tool well.
+TEST(BagMenuTest, ARodSitsInTheToolWellInTheGridButNotInItsBox) {
+  BagRig rig;
+  BagMenu& b = *rig.bag;
+  rig.game->data["inventory"] = {{{"id", "tool_hoe"}, {"qty", 1}},
+                                 {{"id", "bamboo_rod"}, {"qty", 1}},
+                                 {{"id", "stone"}, {"qty", 3}},
+                                 {{"id", "rod_spare"}, {"qty", 1}}};
+  for (int i = 0; i < 4; ++i) rig.game->assign_favourite(i, i);
+  b.open(5);  // an empty slot: no box matches the selection, so none is filled in the accent
+  RecordingCanvas canvas;
+  rig.tree.draw(canvas);
+  const BagLayout l = b.layout();
+  auto fill_of = [&](const Rect2& exact) {
+    const Rect2 box = Paint::pixel_rect(exact);
+    for (const DrawRecord* r : canvas.of(DrawOp::rect)) {
+      if (r->rect == box) return r->color;
+    }
+    ADD_FAILURE() << "no fill at " << box.x << "," << box.y;
+    return Color();
+  };
+  const Color tool_well = fill_of(l.slots[0]);
+  const Color well = fill_of(l.slots[2]);
+  ASSERT_NE(tool_well, well);
+  EXPECT_EQ(fill_of(l.slots[5]), well);  // an empty slot
+  struct Case {
+    int slot;
+    Color grid;
+    Color box;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {0, tool_well, tool_well, "tool"},
+      {1, tool_well, well, "tool"},  // "rod" anywhere in the id
+      {3, tool_well, well, "tool"},
+      {2, well, well, "resource"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(fill_of(l.slots[static_cast<std::size_t>(c.slot)]), c.grid);
+    EXPECT_EQ(fill_of(l.favourites[static_cast<std::size_t>(c.slot)]), c.box);
+    b.open(c.slot);
+    EXPECT_EQ(b.footer_lines()[1].substr(0, b.footer_lines()[1].find(' ')), c.kind);
+  }
+  // The box that pins the selected stack is filled in the accent whatever it holds.
+  b.open(1);
+  canvas.clear();
+  rig.tree.draw(canvas);
+  EXPECT_EQ(fill_of(l.favourites[1]), Palette::ACCENT);
+  EXPECT_EQ(fill_of(l.slots[1]), tool_well);
 }
 
 }  // namespace

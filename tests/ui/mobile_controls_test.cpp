@@ -8,6 +8,7 @@
 #include "platform/host.hpp"
 #include "platform/recording_canvas.hpp"
 #include "platform/system.hpp"
+#include "ui/palette.hpp"
 #include "world/overlays.hpp"
 
 namespace loamridge {
@@ -262,6 +263,167 @@ TEST(MobileControlsTest, TheStoreIsAskedOncePerSlotPicture) {
                                                                    {"assets/art/item.tool_hoe.png", 2}}));
   EXPECT_EQ(store.exists_asks("assets/art/item.tool_hoe.png"), 1);  // and one load of the picture it found
   EXPECT_EQ(canvas.of(DrawOp::texture).size(), 3u + 2u);
+}
+
+// Each group fades to 0.35 when the feet come within 6 of it, BOOK with the HUD's energy
+// plate, the hotbar by its unraised slots; the nose never fades. The drawing follows.
+TEST(MobileControlsTest, TheThreeFadesAndWhatTheyDim) {
+  struct Case {
+    const char* where;
+    Rect2 feet;
+    double hotbar, right, top_right;
+  };
+  // At 960 × 540: the top-right cluster spans 786..943 × 13..69, the right cluster
+  // 803..956 × 338..499, the unraised hotbar 364..596 × 492..536.
+  const Case cases[] = {
+      {"nowhere", {}, 1, 1, 1},
+      {"under the energy plate only", {790, 15, 4, 4}, 1, 1, 0.35},
+      {"just left of the plate, inside the margin", {773, 15, 8, 4}, 1, 1, 0.35},
+      {"just left of the plate, at the margin", {772, 15, 8, 4}, 1, 1, 1},
+      {"just under BOOK, inside the margin", {900, 74, 4, 4}, 1, 1, 0.35},
+      {"just under BOOK, at the margin", {900, 75, 4, 4}, 1, 1, 1},
+      {"beside TALK, inside the margin", {792, 470, 6, 6}, 1, 0.35, 1},
+      {"beside TALK, at the margin", {791, 470, 6, 6}, 1, 1, 1},
+      {"within 6 of the raised slot only", {380, 482, 4, 4}, 1, 1, 1},
+      {"just inside the bar's margin", {380, 483, 4, 4}, 0.35, 1, 1},
+      {"on the nose", {80, 130, 8, 8}, 1, 1, 1},
+      {"over the whole window", {0, 0, 960, 540}, 0.35, 0.35, 0.35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    TouchRig rig;
+    MobileControls& t = *rig.touch;
+    t.set_hotbar(Json::array({{{"id", "tool_hoe"}, {"qty", 1}}}), 0);  // slot 1 raised by 3
+    t.set_player_feet_rect(c.feet);
+    EXPECT_EQ(t.hotbar_alpha, c.hotbar);
+    EXPECT_EQ(t.right_cluster_alpha, c.right);
+    EXPECT_EQ(t.top_right_alpha, c.top_right);
+    EXPECT_EQ(t.cluster_dodge_alphas_for(c.feet), (Json{{"hotbar", c.hotbar}, {"right", c.right}, {"top_right", c.top_right}}));
+    RecordingCanvas canvas;
+    rig.tree.draw(canvas);
+    auto rect_alpha = [&](const Rect2& r, const Color& colour) {
+      for (const DrawRecord* d : canvas.of(DrawOp::rect)) {
+        if (d->rect == r && d->color.r == colour.r && d->color.g == colour.g) return static_cast<double>(d->color.a);
+      }
+      ADD_FAILURE() << "no fill at " << r.x << "," << r.y;
+      return -1.0;
+    };
+    auto disc_alpha = [&](Vec2 centre, double radius) {
+      for (const DrawRecord* d : canvas.of(DrawOp::circle)) {
+        if (d->a == centre && d->radius == radius) return static_cast<double>(d->color.a);
+      }
+      ADD_FAILURE() << "no disc at " << centre.x << "," << centre.y;
+      return -1.0;
+    };
+    EXPECT_NEAR(rect_alpha(t.book_rect(), Palette::INK), Palette::INK.a * c.top_right, 1e-6);
+    EXPECT_NEAR(rect_alpha(t.bag_rect(), Palette::INK), Palette::INK.a * c.right, 1e-6);
+    EXPECT_NEAR(disc_alpha(t.use_center(), 30), Palette::ACCENT.a * c.right, 1e-6);
+    EXPECT_NEAR(disc_alpha(t.talk_center(), 23), Palette::INK.a * c.right, 1e-6);
+    EXPECT_NEAR(rect_alpha(t.drawn_slot_rect(0), Palette::INK), Palette::INK.a * c.hotbar, 1e-6);
+    EXPECT_NEAR(rect_alpha(t.drawn_slot_rect(2), Palette::INK), Palette::INK.a * c.hotbar, 1e-6);
+    EXPECT_NEAR(disc_alpha(t.nose_center(), 23), Palette::INK.a, 1e-6);
+    EXPECT_NEAR(canvas.texts("BOOK")[0]->color.a, Palette::PAPER.a * c.top_right, 1e-6);
+  }
+}
+
+// A rectangle holds its left and top edges but not its right and bottom ones; a circle holds
+// its rim. What lies just past an edge is whatever comes next in the hit order.
+TEST(MobileControlsTest, HitsOnRectangleEdgesAndCircleRims) {
+  TouchRig rig;
+  MobileControls& t = *rig.touch;
+  t.set_selected_slot(2);  // raised by 3: 456..500 × 489..533
+  struct Case {
+    Vec2 at;
+    const char* element;
+  };
+  const Case cases[] = {
+      {{870, 338}, "bag"},  // BAG: 870..956 × 338..382
+      {{955.9, 381.9}, "bag"},
+      {{956, 350}, ""},
+      {{900, 382}, ""},
+      {{869.9, 350}, ""},
+      {{892, 44}, "menu"},  // BOOK: 892..943 × 44..69
+      {{942.9, 68.9}, "menu"},
+      {{943, 50}, ""},
+      {{900, 69}, ""},
+      {{364, 492}, "slot:0"},  // slot 1: 364..408 × 492..536, in the left half
+      {{407.9, 535.9}, "slot:0"},
+      {{408, 500}, "movement"},  // the gap before slot 2
+      {{380, 536}, "movement"},
+      {{552, 492}, "slot:4"},  // slot 5: 552..596, in the right half
+      {{596, 500}, ""},
+      {{580, 536}, ""},
+      {{470, 489}, "slot:2"},  // the raised slot's drawn rectangle
+      {{470, 488.9}, "movement"},
+      {{470, 532.9}, "slot:2"},
+      {{470, 533}, "movement"},  // inside the unraised square, below the drawn one
+      {{888, 424 - 38}, "tool"},
+      {{828, 474 + 30}, "talk"},
+      {{828, 474 + 30.01}, ""},
+      {{84 + 24, 137}, "sniff"},
+      {{84 + 24.01, 137}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.y);
+    EXPECT_EQ(t.pointer_element_at(c.at), c.element);
+  }
+  // A press on a right or bottom edge is not the control's.
+  rig.send(InputEvent::touch_event(0, true, {943, 50}));
+  rig.send(InputEvent::touch_event(0, true, {900, 382}));
+  EXPECT_TRUE(rig.seen.empty());
+  rig.send(InputEvent::touch_event(0, true, {942.9, 68.9}));
+  EXPECT_EQ(rig.seen, (std::vector<std::string>{"menu"}));
+}
+
+// The region runs from the left inset to the middle (exclusive) and from max(h / 2, 211 + T)
+// down to h − B (inclusive).
+TEST(MobileControlsTest, TheMovementRegionsBounds) {
+  struct Case {
+    Vec2 size;
+    Rect2 safe;  // in window pixels, at twice the layer's size; empty: no insets
+    double left, top, middle, bottom;
+  };
+  const Case cases[] = {
+      {{960, 540}, {}, 0, 270, 480, 540},
+      {{640, 360}, {}, 0, 211, 320, 360},  // short: kept below the nose
+      {{320, 480}, {}, 0, 240, 160, 480},
+      {{960, 540}, {80, 120, 1760, 900}, 40, 271, 480, 510},  // insets 40, 60, 40, 30
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size.x << "x" << c.size.y << (c.safe.has_area() ? " with insets" : ""));
+    TouchRig rig(c.size);
+    MobileControls& t = *rig.touch;
+    if (c.safe.has_area()) {
+      rig.host.pixel_size = c.size * 2;
+      rig.host.safe = c.safe;
+    }
+    ASSERT_EQ(t._safe_insets().left, c.left);
+    struct Point {
+      Vec2 at;
+      bool inside;
+    };
+    const Point points[] = {
+        {{c.left, c.top}, true},
+        {{c.left - 0.5, c.top}, false},
+        {{c.middle - 0.5, c.top}, true},
+        {{c.middle, c.top}, false},
+        {{c.left, c.top - 0.5}, false},
+        {{c.left + 1, c.bottom}, true},
+        {{c.left + 1, c.bottom + 0.5}, false},
+    };
+    for (const Point& p : points) {
+      SCOPED_TRACE(::testing::Message() << p.at.x << "," << p.at.y);
+      EXPECT_EQ(t.in_movement_region(p.at), p.inside);
+      EXPECT_EQ(t.pointer_element_at(p.at), p.inside ? "movement" : "");
+    }
+    // A press on the region's corner starts the stick there.
+    rig.send(InputEvent::touch_event(0, true, {c.left, c.top}));
+    ASSERT_TRUE(t.stick_anchor().has_value());
+    EXPECT_EQ(*t.stick_anchor(), Vec2(c.left, c.top));
+    t.set_movement_claims_blocked(true);
+    EXPECT_FALSE(t.in_movement_region({c.left, c.top}));
+    EXPECT_EQ(t.pointer_element_at({c.left, c.top}), "");
+  }
 }
 
 }  // namespace

@@ -121,5 +121,50 @@ TEST(SelectionMenuTest, KeysScrollTheSelectionIntoViewAndLargeTextScales) {
   EXPECT_TRUE(canvas.drew_text("↑/↓ choose · Enter confirm · Esc close"));
 }
 
+// On windows smaller than the list's insets every rectangle is held at a width and height of
+// 0, so nothing draws inverted and a tap where a row would be chooses nothing.
+TEST(SelectionMenuTest, TinyWindowsClampTheGeometryAtZero) {
+  struct Case {
+    Vec2 size;
+    bool compact;
+    Rect2 panel;
+    Rect2 first_row;
+  };
+  const Case cases[] = {
+      {{30, 20}, false, {18, 16, 0, 0}, {32, 95, 0, 28}},
+      {{60, 200}, false, {18, 16, 24, 168}, {32, 95, 0, 28}},
+      {{64, 200}, false, {18, 16, 28, 168}, {32, 95, 0, 28}},
+      {{20, 15}, true, {14, 5, 0, 0}, {26, 59, 0, 44}},
+      {{24, 60}, true, {14, 10, 0, 40}, {26, 64, 0, 44}},
+      {{40, 400}, true, {14, 246, 12, 144}, {26, 300, 0, 44}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size.x << "x" << c.size.y << (c.compact ? " compact" : " full"));
+    ListRig rig(c.size);
+    SelectionMenu& l = *rig.list;
+    l.set_touch_mode(c.compact);
+    l.open("Pick", ListRig::rows(c.compact ? 1 : 4), true);
+    ASSERT_EQ(l.is_compact_touch_sheet(), c.compact);
+    EXPECT_EQ(l.panel_rect(), c.panel);
+    EXPECT_EQ(l.row_rect(0), c.first_row);
+    EXPECT_EQ(l.shown_rows(), 1);
+    for (const Rect2& r : {l.close_rect(), l.page_rect(-1), l.page_rect(1), l.row_rect(1)}) {
+      EXPECT_GE(r.w, 0);
+      EXPECT_GE(r.h, 0);
+    }
+    EXPECT_EQ(l.row_index_at(l.row_rect(0).position()), -1);
+    rig.tap(l.row_rect(0).position());
+    EXPECT_TRUE(rig.picks.empty());
+    RecordingCanvas canvas(c.size);
+    rig.tree.draw(canvas);
+    for (const DrawRecord& r : canvas.records) {
+      EXPECT_GE(r.rect.w, 0) << r.text;
+      EXPECT_GE(r.rect.h, 0) << r.text;
+    }
+    EXPECT_TRUE(rig.key(Key::enter));  // the keys still choose the row
+    EXPECT_EQ(rig.picks.size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace loamridge

@@ -365,5 +365,201 @@ TEST(ShopMenuTest, GeometryIsNeverNegativeOnTinyWindows) {
   }
 }
 
+// A stall of our own with as many rows as a test needs: `plans` upgrades to BUY, and the
+// bag's crop stacks to SELL.
+struct StallRig {
+  explicit StallRig(int plans, Json bag = Json::array()) {
+    Json upgrades = Json::array();
+    for (int i = 0; i < plans; ++i) {
+      upgrades.push_back({{"id", "plan_" + std::to_string(i)}, {"name", "Plan " + std::to_string(i)}, {"price", 10}});
+    }
+    content.data["items"] = {{"items",
+                              {{{"id", "radish"}, {"name", "Radish"}, {"category", "crop"}, {"sellPrice", 30}},
+                               {{"id", "melon"}, {"name", "Melon"}, {"category", "crop"}, {"sellPrice", 90}},
+                               {{"id", "leek"}, {"name", "Leek"}, {"category", "crop"}, {"sellPrice", 20}},
+                               {{"id", "beet"}, {"name", "Beet"}, {"category", "crop"}, {"sellPrice", 40}}}}};
+    content.data["shops"] = {
+        {"vendors", {{{"id", "stall"}, {"name", "Stall"}, {"buysCategories", {"crop"}}, {"upgrades", upgrades}}}}};
+    game = std::make_unique<GameState>(content, std::make_shared<MemoryStorage>());
+    game->data = {{"day", 1},      {"season", "spring"}, {"run", {{"time_min", 600}}},
+                  {"gold", 1000},  {"inventory", std::move(bag)}, {"upgrades", Json::object()}};
+    shop = tree.root().make_child<ShopMenu>();
+    shop->configure(game.get(), &content);
+  }
+  void key(Key k) {
+    auto e = InputEvent::key_event(k, true);
+    tree.dispatch_input(e);
+  }
+  void tap(Vec2 at) {
+    auto e = InputEvent::touch_event(0, true, at);
+    tree.dispatch_input(e);
+  }
+  std::vector<std::string> shown_labels() {
+    RecordingCanvas canvas(tree.viewport_size());
+    tree.draw(canvas);
+    std::vector<std::string> out;
+    for (const auto* r : canvas.of(DrawOp::text)) {
+      if (r->style.size == 14 && r->rect.y >= 88 && r->text != "▲" && r->text != "▼") out.push_back(r->text);
+    }
+    return out;
+  }
+  ContentDb content;
+  std::unique_ptr<GameState> game;
+  FakeHost host;
+  NodeTree tree{host};
+  ShopMenu* shop = nullptr;
+};
+
+// Shown rows are max(1, (height − 151) ÷ 25) at every height, and a page steps by one less,
+// at least 1, never past the last full page.
+TEST(ShopMenuTest, ShownRowsAndPageStepsFollowTheWindowHeight) {
+  struct Case {
+    double height;
+    int rows;
+    int shown;
+    int first_page;   // the scroll after one page down
+    int second_page;  // and after another
+  };
+  const Case cases[] = {
+      {100, 40, 1, 1, 2},           // shorter than the rule allows: one row all the same
+      {176, 40, 1, 1, 2},           // one row: a page is one row
+      {200, 40, 1, 1, 2},
+      {201, 40, 2, 1, 2},           // two rows: still one
+      {151 + 25 * 4 - 1, 40, 3, 2, 4},
+      {151 + 25 * 4, 40, 4, 3, 6},
+      {360, 40, 8, 7, 14},
+      {540, 40, 15, 14, 25},        // the second page stops at the last full page
+      {720, 40, 22, 18, 18},        // 40 − 22: less than a page left
+      {1280, 40, 45, 0, 0},         // every row shown: nothing to page
+      {540, 15, 15, 0, 0},
+      {540, 16, 15, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "height " << c.height << ", " << c.rows << " rows");
+    StallRig rig(c.rows);
+    rig.tree.set_viewport_size_override({960, c.height});
+    rig.shop->open("stall");
+    ASSERT_EQ(rig.shop->rows().size(), static_cast<std::size_t>(c.rows));
+    EXPECT_EQ(rig.shop->shown_rows(), c.shown);
+    const int visible = std::min(c.shown, c.rows);
+    std::vector<std::string> first;
+    for (int i = 0; i < visible; ++i) first.push_back("plan " + std::to_string(i) + " · 10g");
+    EXPECT_EQ(rig.shown_labels(), first);
+    EXPECT_EQ(rig.shop->pointer_regions().size(), 5u + visible);
+    const Rect2 down = rig.shop->page_rect(1);
+    for (const int expected : {c.first_page, c.second_page}) {
+      rig.tap(down.center());
+      EXPECT_EQ(rig.shop->scroll(), expected);
+      EXPECT_EQ(rig.shop->selected(), expected);  // the first shown row
+      EXPECT_EQ(rig.shown_labels().front(), "plan " + std::to_string(expected) + " · 10g");
+    }
+    rig.tap(rig.shop->page_rect(-1).center());
+    EXPECT_EQ(rig.shop->scroll(), std::max(0, c.second_page - std::max(1, c.shown - 1)));
+  }
+}
+
+// Where the page buttons run over the SELL tab on a narrow window, the tab wins, as it comes
+// first in the regions; a rectangle's right and bottom edges lie outside it.
+TEST(ShopMenuTest, TabsComeBeforeThePageButtonsWhereTheyOverlap) {
+  StallRig rig(40);
+  rig.tree.set_viewport_size_override({320, 151 + 25 * 4});
+  ShopMenu& s = *rig.shop;
+  s.open("stall");
+  ASSERT_TRUE(s.page_rect(-1).intersects(s.mode_rect(1)));  // 178..226 under 154..274
+  ASSERT_TRUE(s.page_rect(1).intersects(s.mode_rect(1)));   // 232..280
+  const auto regions = s.pointer_regions();
+  std::vector<std::string> order;
+  for (std::size_t i = 0; i < 5; ++i) order.push_back(regions[i].id);
+  EXPECT_EQ(order, (std::vector<std::string>{"close", "mode:0", "mode:1", "page:-1", "page:1"}));
+  struct Case {
+    Vec2 at;
+    const char* element;
+  };
+  const Case cases[] = {
+      {{200, 70}, "mode:1"},    // over "▲"
+      {{250, 70}, "mode:1"},    // over "▼"
+      {{273.9, 87.9}, "mode:1"},
+      {{274, 70}, "page:1"},    // the tab's right edge
+      {{279.9, 57}, "page:1"},
+      {{280, 57}, ""},          // the button's right edge
+      {{150, 70}, ""},          // between the tabs
+      {{28, 57}, "mode:0"},     // a top-left corner is inside
+      {{60, 88}, "row:0"},      // the tab's bottom edge is the first row's top
+      {{200, 88}, "row:0"},
+      {{200, 56.9}, ""},
+      {{300, 50}, ""},          // the close box's bottom edge
+      {{299.9, 49.9}, "close"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.at.x << "," << c.at.y);
+    EXPECT_EQ(s.pointer_element_at(c.at), c.element);
+  }
+  // A tap where a page button lies under SELL switches the mode and pages nothing.
+  rig.key(Key::down);
+  rig.tap({200, 70});
+  EXPECT_EQ(s.mode, 1);
+  EXPECT_EQ(s.scroll(), 0);
+  rig.tap({28, 60});
+  EXPECT_EQ(s.mode, 0);
+  rig.tap({277, 70});  // clear of the tab: a page down
+  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.scroll(), 3);
+}
+
+// Selling one unit at a time from a SELL list of several rows: the selection stays on its
+// index while that row is there, moves up to the new last row when the last one goes, and the
+// scroll follows, as at every rebuild.
+TEST(ShopMenuTest, SellingClampsTheSelectionAmongSeveralRows) {
+  const Json bag = {{{"id", "radish"}, {"qty", 1}},
+                    {{"id", "melon"}, {"qty", 1}, {"quality", "gold"}},
+                    {{"id", "melon"}, {"qty", 2}},
+                    {{"id", "leek"}, {"qty", 1}}};
+  struct Case {
+    int select;
+    std::vector<std::string> rows_after;  // item ids of the rows after one sale
+    int selected_after;
+    int scroll_after;
+  };
+  const Case cases[] = {
+      {3, {"radish", "melon", "melon"}, 2, 1},  // the last row goes: up to the new last
+      {1, {"radish", "melon", "leek"}, 1, 0},   // a middle row goes: the next row moves under it
+      {2, {"radish", "melon", "melon", "leek"}, 2, 1},  // one of two: the row stays
+      {0, {"melon", "melon", "leek"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    StallRig rig(0, bag);
+    rig.tree.set_viewport_size_override({960, 201});  // two rows shown
+    ShopMenu& s = *rig.shop;
+    std::vector<std::string> signals;
+    s.transaction.connect([&](const std::string&) { signals.push_back("transaction"); });
+    s.denied.connect([&] { signals.push_back("denied"); });
+    s.open("stall");
+    rig.key(Key::e);
+    ASSERT_EQ(s.rows().size(), 4u);
+    for (int i = 0; i < c.select; ++i) rig.key(Key::down);
+    ASSERT_EQ(s.selected(), c.select);
+    const std::int64_t gold = rig.game->data["gold"].get<std::int64_t>();
+    rig.key(Key::enter);
+    EXPECT_EQ(signals, (std::vector<std::string>{"transaction"}));
+    EXPECT_GT(rig.game->data["gold"].get<std::int64_t>(), gold);
+    std::vector<std::string> ids;
+    for (const ShopRow& row : s.rows()) ids.push_back(row.id);
+    EXPECT_EQ(ids, c.rows_after);
+    EXPECT_EQ(s.selected(), c.selected_after);
+    EXPECT_EQ(s.scroll(), c.scroll_after);
+    // What is drawn and hit matches: the selected row is among the shown ones.
+    const auto regions = s.pointer_regions();
+    ASSERT_EQ(regions.size(), 7u);
+    EXPECT_EQ(regions[5].id, "row:" + std::to_string(c.scroll_after));
+    EXPECT_EQ(rig.shown_labels().size(), 2u);
+    // The next confirm sells from the row now selected.
+    const std::string next = s.rows()[static_cast<std::size_t>(s.selected())].id;
+    const std::int64_t count = rig.game->count_item(next);
+    rig.key(Key::enter);
+    EXPECT_EQ(rig.game->count_item(next), count - 1);
+  }
+}
+
 }  // namespace
 }  // namespace loamridge

@@ -10,6 +10,7 @@
 
 #include "game/game_controller.hpp"
 #include "platform/canvas.hpp"
+#include "platform/host.hpp"
 #include "platform/json.hpp"
 #include "platform/sdl/sdl_shell.hpp"
 #include "record/content_db.hpp"
@@ -56,6 +57,18 @@ struct Meadow : Node {
       }
     }
   }
+};
+
+// A machine without the title's art: the same screen in a tree of its own over a store that
+// holds no pictures and no title font, drawn into the shell's frame.
+struct WithoutArt : Node {
+  WithoutArt() : Node("WithoutArt") {}
+  void draw(Canvas& canvas) override {
+    tree.set_viewport_size_override(canvas.size());
+    tree.draw(canvas);
+  }
+  FakeHost host;
+  NodeTree tree{host};
 };
 
 // A farm deep into its second year, for the journal's pages.
@@ -188,6 +201,13 @@ std::vector<State> states() {
                }});
   s.push_back({"title_save", [](Node& root, const Options& o, const ContentDb&) {
                  auto* layer = root.make_child<CanvasLayer>("Interface", 10);
+                 auto* title = layer->make_child<TitleScreen>();
+                 title->set_touch_mode(o.touch);
+                 title->open(true);
+               }});
+  s.push_back({"title_no_art", [](Node& root, const Options& o, const ContentDb&) {
+                 auto* field = root.make_child<WithoutArt>();
+                 auto* layer = field->tree.root().make_child<CanvasLayer>("Interface", 10);
                  auto* title = layer->make_child<TitleScreen>();
                  title->set_touch_mode(o.touch);
                  title->open(true);
