@@ -266,13 +266,7 @@ void AudioManager::resume_all() {
 }
 
 void AudioManager::release_all() {
-  _fading = false;
-  _pending.clear();
-  for (AudioPlayer* p : players()) {
-    p->stop();
-    p->clear_stream();
-  }
-  _paused.clear();
+  teardown();
   _music_key.clear();
   _ambience_key.clear();
   _mix = 1.0;

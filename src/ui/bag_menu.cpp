@@ -10,7 +10,6 @@
 #include "record/text_format.hpp"
 #include "ui/paint.hpp"
 #include "ui/palette.hpp"
-#include "world/art_names.hpp"
 
 namespace loamridge {
 
@@ -194,16 +193,7 @@ std::vector<std::string> BagMenu::footer_lines() const {
 }
 
 TexturePtr BagMenu::art_for(const std::string& id) {
-  auto it = _art.find(id);
-  if (it != _art.end()) return it->second;
-  TexturePtr texture;
-  if (tree()) {
-    AssetStore& assets = tree()->host().assets();
-    const std::string path = ArtNames::item_icon_path(id);
-    if (assets.exists(path)) texture = assets.texture(path);
-  }
-  _art.emplace(id, texture);
-  return texture;
+  return _icons.get(tree() ? &tree()->host().assets() : nullptr, id);
 }
 
 void BagMenu::paint_stack(Canvas& canvas, const Rect2& box, const Json& stack) {

@@ -2,7 +2,6 @@
 // It changes nothing itself; pinning and eating go to the controller as signals.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/canvas.hpp"
 #include "platform/json.hpp"
 #include "platform/signal.hpp"
+#include "ui/item_icons.hpp"
 #include "ui/screen.hpp"
 
 namespace loamridge {
@@ -59,7 +59,7 @@ class BagMenu : public Screen {
   // The two footer lines for the selected slot, through the voice rule.
   std::vector<std::string> footer_lines() const;
   // How many item pictures were looked for (each id once).
-  std::size_t art_lookups() const { return _art.size(); }
+  std::size_t art_lookups() const { return _icons.lookups(); }
 
  protected:
   void key_press(const InputEvent& event) override;
@@ -78,7 +78,7 @@ class BagMenu : public Screen {
   const ContentDb* _content = nullptr;
   int _selected = 0;
   int _target = 0;
-  std::map<std::string, TexturePtr, std::less<>> _art;  // misses kept as null
+  ItemIcons _icons;
 };
 
 }  // namespace loamridge

@@ -8,7 +8,6 @@
 #include "ui/bag_menu.hpp"
 #include "ui/paint.hpp"
 #include "ui/palette.hpp"
-#include "world/art_names.hpp"
 #include "world/overlays.hpp"
 
 namespace loamridge {
@@ -353,16 +352,7 @@ void MobileControls::pulse_deny() {
 // ---- drawing ----
 
 TexturePtr MobileControls::art_for(const std::string& id) {
-  auto it = _art.find(id);
-  if (it != _art.end()) return it->second;
-  TexturePtr texture;
-  if (tree()) {
-    AssetStore& assets = tree()->host().assets();
-    const std::string path = ArtNames::item_icon_path(id);
-    if (assets.exists(path)) texture = assets.texture(path);
-  }
-  _art.emplace(id, texture);
-  return texture;
+  return _icons.get(tree() ? &tree()->host().assets() : nullptr, id);
 }
 
 void MobileControls::draw(Canvas& canvas) {

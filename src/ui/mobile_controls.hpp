@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/node.hpp"
 #include "platform/signal.hpp"
 #include "ui/feedback.hpp"
+#include "ui/item_icons.hpp"
 #include "ui/screen.hpp"
 
 namespace loamridge {
@@ -123,8 +123,7 @@ class MobileControls : public Node, public HapticTarget {
   double _guide_clock = 0.0;
   std::int64_t _last_tick_ms = -Feel::HAPTIC_MAX_MS;
   std::uint64_t _generation = 0;
-  bool _ticked = false;
-  std::map<std::string, TexturePtr, std::less<>> _art;
+  ItemIcons _icons;
   Vec2 _view_override;
 };
 
