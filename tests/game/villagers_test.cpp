@@ -548,7 +548,9 @@ TEST(VillagerLayer, ComingAndGoingOnAMapWithoutDoors) {
     const Vec2 now = dash->position();
     EXPECT_EQ(dash->z_index(), static_cast<int>(now.y));
     const bool straight = std::abs(now.x - was.x) < 1e-6 || std::abs(now.y - was.y) < 1e-6;  // not round a turn
-    if (now != was && straight) EXPECT_EQ(facing, Villagers::leg_facing(was, now)) << "frame " << frames;
+    if (now != was && straight) {
+      EXPECT_EQ(facing, Villagers::leg_facing(was, now)) << "frame " << frames;
+    }
     was = now;
   }
   const double seconds = (9 + 5) / NPC_WALK_TILES_PER_SEC;  // the 14 steps between the tiles

@@ -203,7 +203,9 @@ TEST(BagMenuTest, TheFooterIsDrawnWholeBesideOrUnderEat) {
       if (r.op != DrawOp::text || r.a.y < l.footer.y || r.a.y > l.favourites[0].y) continue;
       EXPECT_EQ(r.text.find("…"), std::string::npos) << r.text;
       EXPECT_LE(r.rect.right(), l.panel.right() - 10) << r.text;
-      if (b.selected_edible() && r.text != "EAT") EXPECT_FALSE(r.rect.intersects(l.eat)) << r.text;
+      if (b.selected_edible() && r.text != "EAT") {
+        EXPECT_FALSE(r.rect.intersects(l.eat)) << r.text;
+      }
       if (r.style.size == small) second += (second.empty() ? "" : " ") + r.text;
     }
     EXPECT_EQ(second, c.second);
