@@ -12,7 +12,6 @@
 #include "sim/economy.hpp"
 #include "sim/rules.hpp"
 #include "sim/scents.hpp"
-#include "support/edited_content.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/text.hpp"
 #include "world/overlays.hpp"
@@ -145,17 +144,9 @@ TEST(TalkPlaces, ThePierOpensSaltysShop) {
   EXPECT_TRUE(rig.c.hero()->body.input_locked);
 }
 
-// On the shipped workshop the door shares its tile with the start anchor, which is listed
-// first and so is the nearer one; with the door listed first its line answers.
+// The workshop's door anchor stands inside the doorway, the start anchor a tile further in.
 TEST(TalkPlaces, TheCarpentersDoorPointsToTheCounter) {
-  const testing::EditedContent content("maps/carpenter.json", [](Json& map) {
-    Json anchors = Json::object();
-    anchors["door"] = map["anchors"]["door"];
-    for (auto it = map["anchors"].begin(); it != map["anchors"].end(); ++it)
-      if (it.key() != "door") anchors[it.key()] = it.value();
-    map["anchors"] = anchors;
-  });
-  Rig rig(content.db());
+  Rig rig;
   rig.at("carpenter", {6, 7}, Key::down);
   ASSERT_EQ(rig.c._resolve_interaction_target(), (TilePos{6, 8}));
   const std::size_t saves = rig.c.save_calls().size();
