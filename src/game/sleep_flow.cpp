@@ -56,9 +56,10 @@ std::string banner_prefix(const Json& morning) {
 
 std::string morning_status(const Json& morning, const std::string& banner) {
   const std::string first = sentence_case(banner.empty() ? "Woofmornin." : banner);
-  std::string details = printf_text("%s %d · shipping +%dg", capitalize_words(json::get_str(morning, "season")).c_str(),
+  // Gold as the record holds it: a purse may pass what an int holds.
+  std::string details = printf_text("%s %d · shipping +%lldg", capitalize_words(json::get_str(morning, "season")).c_str(),
                                     static_cast<int>(json::get_int(morning, "day")),
-                                    static_cast<int>(json::get_int(json::get_obj(morning, "payout"), "total")));
+                                    static_cast<long long>(json::get_int(json::get_obj(morning, "payout"), "total")));
   auto add = [&details](const std::string& part) { details += " " + part; };
   int died = 0;
   std::int64_t eggs = 0;
@@ -67,7 +68,7 @@ std::string morning_status(const Json& morning, const std::string& banner) {
     const std::string type = json::get_str(e, "type");
     if (type == "collapse_penalty") {
       if (const std::int64_t lost = json::get_int(e, "gold_lost"); lost > 0)
-        add(printf_text("Late-night rescue cost %dg.", static_cast<int>(lost)));
+        add(printf_text("Late-night rescue cost %lldg.", static_cast<long long>(lost)));
     } else if (type == "crow") {
       add("A crow took a crop.");
     } else if (type == "pup_help") {

@@ -1,5 +1,6 @@
 // The morning summary as a table of nights, the banner each collapse picks through the real
 // controller, and the bed's question: still standing hours later, gone after a restore.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ Json pup(const char* helper, const char* field = nullptr, int value = 0) {
   if (field) e[field] = value;
   return e;
 }
-Json collapse(const char* reason, int gold_lost) {
+Json collapse(const char* reason, std::int64_t gold_lost) {
   return {{"type", "collapse_penalty"}, {"reason", reason}, {"gold_lost", gold_lost}};
 }
 Json tool(const char* id, int tier) { return {{"type", "tool_upgraded"}, {"tool", id}, {"tier", tier}}; }
@@ -76,6 +77,16 @@ TEST(MorningStatus, EveryLineOfTheNightAsATable) {
     EXPECT_EQ(SleepFlow::morning_status(morning, "good morning."), "Good morning.\nWinter 28 · shipping +7g" + row.details)
         << row.name;
   }
+}
+
+// A purse past what an int holds is told whole, shipping and a rescue alike.
+TEST(MorningStatus, GoldPastAnIntIsToldWhole) {
+  const Json morning = {{"season", "fall"},
+                        {"day", 3},
+                        {"payout", {{"total", 3000000000LL}}},
+                        {"events", Json::array({collapse("energy", 2500000000LL)})}};
+  EXPECT_EQ(SleepFlow::morning_status(morning, "good morning."),
+            "Good morning.\nFall 3 · shipping +3000000000g Late-night rescue cost 2500000000g.");
 }
 
 // The controller hands the night's collapse to the rules and banners the morning by it.
