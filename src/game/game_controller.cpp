@@ -186,13 +186,13 @@ void GameController::load_map_with_fallbacks() {
 void GameController::place_hero_after_load(bool checks) {
   const Json& pos = json::get_obj(_game->data, "pos");
   const PixelPos start = _world->world_map().start_position();
-  // The record's position belongs to its own map; after a fallback to another map only the start fits.
-  const bool same_map = json::get_str(pos, "map", "farm") == _world->world_map().map_id() || !_options.dev_map.empty();
+  // After a fallback to the farm the saved spot is still tried there; only where the hero cannot
+  // stand does the start take over.
   PixelPos p{json::get_num(pos, "x", start.x), json::get_num(pos, "y", start.y)};
   if (!json::at(pos, "x").is_number()) p.x = start.x;
   if (!json::at(pos, "y").is_number()) p.y = start.y;
   if (!_options.dev_map.empty()) p = start;
-  if (checks && (!_world->world_map().can_occupy(p) || (!same_map && !_world->world_map().can_occupy(p)))) p = start;
+  if (checks && !_world->world_map().can_occupy(p)) p = start;
   _hero->set_spawn(p);
 }
 

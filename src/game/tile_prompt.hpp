@@ -12,8 +12,8 @@
 
 namespace loamridge::TilePrompt {
 
-// Rocks of the day's mine floor and of the quarry answer through these until the mine rules
-// are wired; an empty test finds no rock.
+// Rocks of the day's mine floor and of the quarry, asked of the mine rules by the controller so
+// the prompt stays free of them; an empty test finds no rock.
 struct RockTests {
   std::function<bool(TilePos)> mine_rock_at;
   std::function<bool(TilePos)> quarry_rock_at;
