@@ -10,54 +10,15 @@
 #include "sim/rules.hpp"
 #include "sim/scents.hpp"
 #include "support/game_fixture.hpp"
+#include "support/prompt_rig.hpp"
 #include "world/overlays.hpp"
 
 namespace loamridge {
 namespace {
 
 using testing::shipped_content;
-
-PixelPos tile_foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
-
-struct Rig {
-  PlayDriver d;
-  GameController& c;
-  explicit Rig(bool touch) : d(options(touch)), c(d.controller()) {
-    d.press(Key::enter);
-    d.finish_dialogue();
-    Node* layer = c.get_node("Villagers");
-    while (layer->child_count() > 0) layer->remove_child(layer->child(0));
-    c._select_slot(0);  // the hoe
-    c.hud()->set_status("", "");
-  }
-  static PlayDriverOptions options(bool touch) {
-    PlayDriverOptions o;
-    o.content = &shipped_content();
-    o.touch_screen = touch;
-    return o;
-  }
-  void at(const std::string& map, TilePos tile) {
-    if (c.world()->map_id() != map) {
-      ASSERT_TRUE(c.world()->load_map(map)) << map;
-    }
-    c.hero()->set_spawn(tile_foot(tile));
-    c.hero()->body.facing_vector = {0, -1};
-  }
-  void villager(const std::string& id, TilePos tile) {
-    auto marker = std::make_unique<SleepFx>(id);
-    const PixelPos foot = tile_foot(tile);
-    marker->set_position({foot.x, foot.y});
-    c.get_node("Villagers")->add_child(std::move(marker));
-  }
-  void hold_leek() {
-    c.game()->add_item({{"id", "wild_leek"}, {"qty", 1}});
-    const Json& bag = d.record()["inventory"];
-    c._assign_favourite(0, static_cast<int>(bag.size()) - 1);
-    c._select_slot(0);
-    c.hud()->set_status("", "");
-  }
-  Json& record() { return d.record(); }
-};
+using testing::tile_foot;
+using Rig = testing::PromptRig;
 
 Json spot(TilePos t) { return {{"x", t.x}, {"y", t.y}}; }
 
@@ -161,7 +122,7 @@ TEST(ActionPromptFloor, AVillagersPromptWhereTalkDoesSomethingElse) {
     rig.record()["run"]["time_min"] = 720;
     rig.at("town", {20, 12});
     k.setup(rig);
-    rig.villager("nana", {20, 11});
+    rig.villager_on("nana", {20, 11});
     rig.c._update_prompt();
     EXPECT_EQ(rig.c.hud()->prompt_text(), k.prompt) << k.name;
     rig.c._interact();

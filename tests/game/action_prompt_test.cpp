@@ -8,56 +8,16 @@
 
 #include "game/play_driver.hpp"
 #include "support/game_fixture.hpp"
+#include "support/prompt_rig.hpp"
 #include "world/overlays.hpp"
 
 namespace loamridge {
 namespace {
 
-PixelPos tile_foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
+using testing::tile_foot;
+using Rig = testing::PromptRig;
 
 const Vec2 UP{0, -1}, DOWN{0, 1}, RIGHT{1, 0};
-
-struct Rig {
-  PlayDriver d;
-  GameController& c;
-
-  explicit Rig(bool touch = false) : d(options(touch)), c(d.controller()) {
-    d.press(Key::enter);
-    for (int i = 0; i < 80 && c._dialogue_is_open(); ++i) d.press(Key::x);
-    Node* layer = c.get_node("Villagers");
-    while (layer->child_count() > 0) layer->remove_child(layer->child(0));
-    c.hud()->set_status("", "");
-    c._select_slot(0);  // the hoe
-    c.hud()->set_status("", "");
-  }
-  static PlayDriverOptions options(bool touch) {
-    PlayDriverOptions o;
-    o.content = &testing::shipped_content();
-    o.touch_screen = touch;
-    return o;
-  }
-  void at(const std::string& map, TilePos tile, Vec2 facing) {
-    if (c.world()->map_id() != map) {
-      ASSERT_TRUE(c.world()->load_map(map)) << map;
-    }
-    c.hero()->set_spawn(tile_foot(tile));
-    c.hero()->body.facing_vector = facing;
-  }
-  void villager(const std::string& id, PixelPos foot) {
-    auto marker = std::make_unique<SleepFx>(id);
-    marker->set_position({foot.x, foot.y});
-    c.get_node("Villagers")->add_child(std::move(marker));
-  }
-  // A wild leek in the bag, held from slot 0.
-  void hold_leek() {
-    c.game()->add_item({{"id", "wild_leek"}, {"qty", 1}});
-    const Json& bag = d.record()["inventory"];
-    c._assign_favourite(0, static_cast<int>(bag.size()) - 1);
-    c._select_slot(0);
-    c.hud()->set_status("", "");
-  }
-  Json& record() { return d.record(); }
-};
 
 struct Row {
   const char* name;
