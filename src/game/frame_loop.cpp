@@ -11,6 +11,8 @@ namespace loamridge {
 
 void GameController::process(double delta) {
   if (!_game || !_world || !_hero) return;
+  // The title covers the valley: the ground's chunks are made when play first shows it.
+  _world->hold_ground_cache(_title && _title->visible());
   if ((_title && _title->visible()) || any_menu_open()) {
     _hero->set_touch_vector({0, 0});
     _update_onboarding_pointers(true);

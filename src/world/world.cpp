@@ -283,8 +283,8 @@ void World::draw(Canvas& canvas) { paint(canvas); }
 void World::paint(Canvas& canvas) {
   if (map_id().empty()) return;
   const MapData& map = map_data();
-  if (_cache_wanted && !_cache_failed &&
-      (_cache_dirty || (!_chunks.empty() && canvas.render_target_generation() != _targets_generation))) {
+  const bool lost = !_chunks.empty() && canvas.render_target_generation() != _targets_generation;
+  if (_cache_wanted && !_cache_failed && ((_cache_dirty && !_cache_held) || lost)) {
     const Vec2 origin = canvas.origin();
     build_chunks(canvas);
     canvas.set_origin(origin);

@@ -87,6 +87,33 @@ TEST(ControllerStartUp, NoSaveOpensTheTitleWithoutContinueAndWritesNothing) {
   EXPECT_EQ(d.save_writes(), 0);
 }
 
+// The title covers the valley: its ground chunks wait for the first frame in play.
+TEST(ControllerStartUp, TheGroundCacheWaitsUnderTheTitle) {
+  PlayDriver d(shared_options());
+  World* world = d.controller().world();
+  const auto drew_chunk = [&] {
+    for (const auto* r : d.last_frame().of(DrawOp::texture))
+      if (r->text == "render-target") return true;
+    return false;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const auto before = world->cell_paint_count();
+    d.frame();
+    EXPECT_GT(world->cell_paint_count(), before) << i;  // painted cell by cell
+  }
+  EXPECT_TRUE(world->ground_cache_held());
+  EXPECT_TRUE(d.last_frame().of(DrawOp::begin_target).empty());
+  EXPECT_FALSE(drew_chunk());
+  d.press(Key::enter);  // NEW FARM
+  ASSERT_FALSE(title_of(d).visible());
+  for (int i = 0; i < 3; ++i) d.frame();
+  EXPECT_FALSE(world->ground_cache_held());
+  const auto before = world->cell_paint_count();
+  d.frame();
+  EXPECT_EQ(world->cell_paint_count(), before);
+  EXPECT_TRUE(drew_chunk());
+}
+
 // A save made by a played farm, with a change applied to its record.
 std::shared_ptr<MemoryStorage> save_fixture(const std::function<void(Json&)>& change) {
   auto storage = std::make_shared<MemoryStorage>();

@@ -184,27 +184,48 @@ struct OpenAlAudio::VoiceData {
   bool playing = false;
   bool paused = false;
   bool input_done = false;
+  bool attached = false;  // holds an OpenAL source and buffers
   int loops = 0;
   double gain = 1.0;
   double pitch = 1.0;
   std::vector<std::int16_t> scratch;
 };
 
-OpenAlAudio::OpenAlAudio() {
+OpenAlAudio::OpenAlAudio() = default;
+
+// The device opens at the first call that needs it: a run that never plays a sound (a
+// headless one) neither pays for the mixer nor waits for its thread at exit.
+bool OpenAlAudio::open_device() const {
+  if (_tried) return _context != nullptr;
+  _tried = true;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     Log::message("audio: no output device; playing nothing");
-    return;
+    return false;
   }
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
     Log::message("audio: no output context; playing nothing");
-    return;
+    return false;
   }
   _device = device;
   _context = context;
+  return true;
+}
+
+bool OpenAlAudio::available() const { return open_device(); }
+
+bool OpenAlAudio::attach(VoiceData& v) {
+  if (v.attached) return true;
+  if (!open_device()) return false;
+  alGenSources(1, &v.source);
+  alGenBuffers(BUFFER_COUNT, v.buffers);
+  alSourcef(v.source, AL_GAIN, static_cast<float>(v.gain));
+  alSourcef(v.source, AL_PITCH, static_cast<float>(v.pitch));
+  v.attached = true;
+  return true;
 }
 
 OpenAlAudio::~OpenAlAudio() {
@@ -217,7 +238,7 @@ OpenAlAudio::~OpenAlAudio() {
 }
 
 std::string OpenAlAudio::device_name() const {
-  if (!_device) return {};
+  if (!open_device()) return {};
   const ALCchar* name = alcGetString(static_cast<ALCdevice*>(_device), ALC_DEVICE_SPECIFIER);
   return name ? name : "";
 }
@@ -234,11 +255,6 @@ const OpenAlAudio::VoiceData* OpenAlAudio::find(Voice voice) const {
 
 AudioBackend::Voice OpenAlAudio::create_voice() {
   auto v = std::make_unique<VoiceData>();
-  if (_context) {
-    alGenSources(1, &v->source);
-    alGenBuffers(BUFFER_COUNT, v->buffers);
-    alSourcef(v->source, AL_GAIN, 1.0f);
-  }
   const Voice id = _next++;
   _voices.emplace(id, std::move(v));
   return id;
@@ -248,7 +264,7 @@ void OpenAlAudio::destroy_voice(Voice voice) {
   auto it = _voices.find(voice);
   if (it == _voices.end()) return;
   VoiceData& v = *it->second;
-  if (_context) {
+  if (v.attached) {
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     alDeleteSources(1, &v.source);
@@ -319,7 +335,7 @@ void OpenAlAudio::play(Voice voice) {
   VoiceData* v = find(voice);
   if (!v || !v->decoder) return;
   v->paused = false;
-  if (!_context) return;  // silent: nothing ever plays
+  if (!attach(*v)) return;  // silent: nothing ever plays
   rewind_and_queue(*v);
   alSourcef(v->source, AL_GAIN, static_cast<float>(v->gain));
   alSourcef(v->source, AL_PITCH, static_cast<float>(v->pitch));
@@ -332,7 +348,7 @@ void OpenAlAudio::stop(Voice voice) {
   if (!v) return;
   v->playing = false;
   v->paused = false;
-  if (_context) {
+  if (v->attached) {
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, 0);
   }
@@ -360,14 +376,14 @@ void OpenAlAudio::set_volume_db(Voice voice, double db) {
   VoiceData* v = find(voice);
   if (!v) return;
   v->gain = db_to_linear(db);
-  if (_context) alSourcef(v->source, AL_GAIN, static_cast<float>(v->gain));
+  if (v->attached) alSourcef(v->source, AL_GAIN, static_cast<float>(v->gain));
 }
 
 void OpenAlAudio::set_pitch(Voice voice, double pitch) {
   VoiceData* v = find(voice);
   if (!v) return;
   v->pitch = std::clamp(pitch, 0.01, 8.0);
-  if (_context) alSourcef(v->source, AL_PITCH, static_cast<float>(v->pitch));
+  if (v->attached) alSourcef(v->source, AL_PITCH, static_cast<float>(v->pitch));
 }
 
 int OpenAlAudio::loop_count(Voice voice) const {

@@ -15,12 +15,12 @@ namespace loamridge {
 
 class OpenAlAudio : public AudioBackend {
  public:
-  OpenAlAudio();  // opens the default output; without one it stays silent and harmless
+  OpenAlAudio();  // the default output, opened when first needed; without one it stays silent and harmless
   ~OpenAlAudio() override;
   OpenAlAudio(const OpenAlAudio&) = delete;
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
-  bool available() const override { return _context != nullptr; }
+  bool available() const override;
   Voice create_voice() override;
   void destroy_voice(Voice voice) override;
   bool open(Voice voice, const std::string& path, bool loop) override;
@@ -43,13 +43,16 @@ class OpenAlAudio : public AudioBackend {
   struct VoiceData;
 
  private:
+  bool open_device() const;
+  bool attach(VoiceData& v);
   bool fill(VoiceData& v, unsigned buffer);
   void rewind_and_queue(VoiceData& v);
   VoiceData* find(Voice voice);
   const VoiceData* find(Voice voice) const;
 
-  void* _device = nullptr;
-  void* _context = nullptr;
+  mutable bool _tried = false;
+  mutable void* _device = nullptr;
+  mutable void* _context = nullptr;
   std::map<Voice, std::unique_ptr<VoiceData>> _voices;
   Voice _next = 1;
 };

@@ -16,10 +16,24 @@ namespace loamridge {
 std::shared_ptr<Image> load_image_file(const std::filesystem::path& file) {
   SDL_Surface* loaded = IMG_Load(file.string().c_str());
   if (!loaded) return nullptr;
+  std::shared_ptr<Image> image;
+  if (!loaded->format->palette && !SDL_HasColorKey(loaded)) {
+    // Straight into the picture's own pixels: a full-size picture (the title's) otherwise
+    // took two more copies of itself, each on fresh pages.
+    image = std::make_shared<Image>(loaded->w, loaded->h, file.filename().string());
+    SDL_LockSurface(loaded);
+    const bool converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                                             loaded->pitch, SDL_PIXELFORMAT_RGBA32, image->rgba.data(),
+                                             loaded->w * 4) == 0;
+    SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
+    return converted ? image : nullptr;
+  }
+  // A palette or a colour key: the surface conversion turns the key into transparency.
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) return nullptr;
-  auto image = std::make_shared<Image>(rgba->w, rgba->h, file.filename().string());
+  image = std::make_shared<Image>(rgba->w, rgba->h, file.filename().string());
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(image->rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,

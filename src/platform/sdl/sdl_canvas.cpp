@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "platform/log.hpp"
@@ -180,10 +181,11 @@ SDL_Texture* SdlCanvas::backend_texture(const Texture& texture) {
   const Image& img = *texture.image();
   SDL_Texture* t = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!t) return nullptr;
-  std::vector<std::uint8_t> converted(img.rgba.size());
+  // Every byte is written by the conversion: no zero fill first.
+  const std::unique_ptr<std::uint8_t[]> converted(new std::uint8_t[img.rgba.size()]);
   SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4, TEXTURE_FORMAT,
-                    converted.data(), img.width * 4);
-  SDL_UpdateTexture(t, nullptr, converted.data(), img.width * 4);
+                    converted.get(), img.width * 4);
+  SDL_UpdateTexture(t, nullptr, converted.get(), img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, texture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   bool opaque = true;

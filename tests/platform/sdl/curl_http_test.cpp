@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/sdl/curl_http.hpp"
@@ -21,6 +23,25 @@ bool pump(CurlHttpClient& http, const bool& done, int max_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// libcurl and the libraries under it load at the first request, not with the game.
+TEST(CurlHttp, LoadsLibcurlOnlyForARequestItSends) {
+  const auto loaded = [] {
+    void* lib = dlopen(LOAMRIDGE_CURL_LIBRARY, RTLD_LAZY | RTLD_NOLOAD);
+    if (lib) dlclose(lib);
+    return lib != nullptr;
+  };
+  if (loaded()) GTEST_SKIP() << "libcurl was already loaded in this process";
+  CurlHttpClient http;
+  http.poll();
+  EXPECT_FALSE(http.post_json("file:///etc/passwd", "{}", 1.0, [](const HttpResponse&) {}));
+  EXPECT_FALSE(loaded());
+  testing::TinyServer server("200 OK", 0);
+  bool done = false;
+  ASSERT_TRUE(http.post_json(server.url(), "{}", 5.0, [&](const HttpResponse&) { done = true; }));
+  EXPECT_TRUE(loaded());
+  EXPECT_TRUE(pump(http, done, 5000));
 }
 
 TEST(CurlHttp, PostsJsonWithoutBlockingAndAnswersInPoll) {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <thread>
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include "platform/sdl/openal_audio.hpp"
@@ -97,6 +98,27 @@ TEST(OpenAlAudio, StreamsPlayLoopAndEndOnTheNullOutput) {
   audio.destroy_voice(music);
 }
 
+// Voices are made, set and opened without a device (a headless run never plays); the first
+// play opens it and the voice sounds at the pitch it was given.
+TEST(OpenAlAudio, TheDeviceOpensAtTheFirstPlay) {
+  testing::TempDir dir;
+  write_tone(dir.path() / "blip.wav", 0.3);
+  OpenAlAudio audio;
+  const auto v = audio.create_voice();
+  audio.set_volume_db(v, -6.0);
+  audio.set_pitch(v, 0.5);
+  ASSERT_TRUE(audio.open(v, (dir.path() / "blip.wav").string(), false));
+  audio.update();
+  EXPECT_EQ(alcGetCurrentContext(), nullptr);
+  audio.play(v);
+  if (!audio.available()) GTEST_SKIP() << "no OpenAL output, not even the null one";
+  ASSERT_NE(alcGetCurrentContext(), nullptr);
+  EXPECT_TRUE(audio.is_playing(v));
+  pump(audio, 300);
+  EXPECT_TRUE(audio.is_playing(v));  // 0.3 s at half speed lasts 0.6 s
+  audio.destroy_voice(v);
+}
+
 TEST(OpenAlAudio, UnreadableFilesAreRefusedQuietly) {
   testing::TempDir dir;
   dir.write("broken.mp3", "not a sound at all");
@@ -117,8 +139,9 @@ TEST(OpenAlAudio, WithoutAnyDeviceEverythingIsSilentAndHarmless) {
   testing::TempDir dir;
   write_tone(dir.path() / "blip.wav", 0.05);
   OpenAlAudio audio;
+  const bool opened = audio.available();  // the device is looked for at the first need
   setenv("ALSOFT_DRIVERS", "null", 1);
-  if (audio.available()) GTEST_SKIP() << "OpenAL was already started in this process";
+  if (opened) GTEST_SKIP() << "OpenAL was already started in this process";
   const auto v = audio.create_voice();
   EXPECT_TRUE(audio.open(v, (dir.path() / "blip.wav").string(), true));  // the file is still checked
   audio.set_volume_db(v, -3);

@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_assets.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,55 @@ TEST(SdlAssets, PngPixelsStayReadableAndEverythingIsCachedByName) {
   EXPECT_EQ(store.texture("assets/art/prop.farmhouse.png"), tex);
   EXPECT_EQ(tex->size(), Vec2(3, 2));
   EXPECT_EQ(store.texture("assets/art/prop.missing.png"), nullptr);
+}
+
+// Every stored layout reads as SDL's own conversion of it reads: padded rows (three pixels of
+// three bytes), a palette, a picture with alpha and one without.
+TEST(SdlAssets, EveryLayoutReadsAsSdlConvertsIt) {
+  testing::TempDir dir;
+  struct Case {
+    const char* file;
+    Uint32 format;
+  };
+  const Case cases[] = {{"rgb.bmp", SDL_PIXELFORMAT_RGB24},
+                        {"indexed.bmp", SDL_PIXELFORMAT_INDEX8},
+                        {"rgba.png", SDL_PIXELFORMAT_RGBA32},
+                        {"photo.jpg", SDL_PIXELFORMAT_RGB24}};
+  for (const Case& c : cases) {
+    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, 3, 5, 32, c.format);
+    ASSERT_NE(made, nullptr) << c.file;
+    if (made->format->palette) {
+      SDL_Color colors[4] = {{10, 20, 30, 255}, {200, 100, 50, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}};
+      SDL_SetPaletteColors(made->format->palette, colors, 0, 4);
+    }
+    for (int y = 0; y < made->h; ++y)
+      for (int x = 0; x < made->w * made->format->BytesPerPixel; ++x)
+        static_cast<Uint8*>(made->pixels)[y * made->pitch + x] =
+            static_cast<Uint8>(made->format->palette ? (x + y) % 4 : 37 * x + 91 * y + (x % 4 == 3 ? 128 : 0));
+    const std::string path = (dir.path() / c.file).string();
+    const std::string_view name(c.file);
+    const int saved = name.ends_with(".bmp")   ? SDL_SaveBMP(made, path.c_str())
+                      : name.ends_with(".png") ? IMG_SavePNG(made, path.c_str())
+                                               : IMG_SaveJPG(made, path.c_str(), 90);
+    SDL_FreeSurface(made);
+    ASSERT_EQ(saved, 0) << c.file << ": " << SDL_GetError();
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << c.file;
+    SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(expected, nullptr) << c.file;
+    const auto image = load_image_file(path);
+    ASSERT_NE(image, nullptr) << c.file;
+    ASSERT_EQ(image->width, expected->w) << c.file;
+    ASSERT_EQ(image->height, expected->h) << c.file;
+    for (int y = 0; y < expected->h; ++y)
+      EXPECT_EQ(std::memcmp(image->rgba.data() + y * expected->w * 4,
+                            static_cast<const Uint8*>(expected->pixels) + y * expected->pitch, expected->w * 4),
+                0)
+          << c.file << " row " << y;
+    SDL_FreeSurface(expected);
+  }
 }
 
 }  // namespace
