@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
 #include "farm_fixture.hpp"
 #include "sim/farming.hpp"
 #include "sim/game_event.hpp"
@@ -426,6 +431,126 @@ TEST_F(FarmingTest, SprinklersWaterOnlyTheTilesOwnKeysOnSmallAndWideFields) {
     int watered = 0;
     for (const auto& c : crops()) watered += c["watered"] == true;
     EXPECT_EQ(watered, 2) << far_crops;
+  }
+}
+
+// FNV-1a, as 16 hex digits: a long text pinned in a short line.
+std::string digest(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
+
+// The whole night over fields of odd records: the record after it, member order included,
+// and the events in order. Sprinklers meet at edges and overlap, stand far apart or among a
+// wide field; crops miss fields or hold them as other kinds.
+TEST_F(FarmingTest, NightOverOddFieldsKeepsItsRecordAndEvents) {
+  struct Case {
+    const char* name;
+    const char* weather;
+    std::function<void(FarmingTest&)> setup;
+    const char* events;
+    const char* farm_digest;
+  };
+  const auto plain = [](FarmingTest& t, const char* key, const char* type) { t.farm()["placed"][key] = {{"type", type}}; };
+  const Case cases[] = {
+      {"edges and overlap", "sun",
+       [&](FarmingTest& t) {
+         plain(t, "0,0", "sprinkler");
+         plain(t, "1,1", "quality_sprinkler");
+         plain(t, "-3,-3", "quality_sprinkler");
+         plain(t, "9,9", "scarecrow");
+         for (int x = -5; x <= 3; ++x) {
+           for (int y = -5; y <= 3; ++y) {
+             if (t.farm()["placed"].contains(Rules::tile_key(x, y))) continue;
+             t.tilled()[Rules::tile_key(x, y)] = (x + y) % 3 == 0 ? Json("wet") : Json(true);
+             if ((x * 7 + y) % 4 == 0) t.crops()[Rules::tile_key(x, y)] = t.crop((x + y) % 2 ? "berry" : "pawsnip", 0, x < 0);
+           }
+         }
+         // Keys that spell a covered tile without being its own.
+         for (const char* k : {"-0,1", "0,-0", "1,01", "+2,2", "0, 1", "-4,-4,"}) {
+           t.tilled()[k] = true;
+           t.crops()[k] = t.crop("pawsnip");
+         }
+       },
+       R"([{"type":"crow","tile":"1,-3","crop":"pawsnip"},)"
+       R"({"type":"sprinkle","tile":"0,0"},)"
+       R"({"type":"sprinkle","tile":"1,1"},)"
+       R"({"type":"sprinkle","tile":"-3,-3"}])",
+       "86f99d15d3546982"},
+      {"far apart", "sun",
+       [&](FarmingTest& t) {
+         plain(t, "1000000000,-1000000000", "quality_sprinkler");
+         plain(t, "-1000000000,1000000000", "sprinkler");
+         plain(t, "bad", "sprinkler");
+         plain(t, "3,3", "fence");
+         for (const char* k : {"999999999,-999999999", "1000000000,-999999999", "-1000000000,1000000001",
+                               "-999999999,1000000000", "3,4", "999999998,-1000000000"}) {
+           t.tilled()[k] = false;
+           t.crops()[k] = t.crop("squash", 1);
+         }
+       },
+       R"([{"type":"crow","tile":"-999999999,1000000000","crop":"squash"},)"
+       R"({"type":"sprinkle","tile":"1000000000,-1000000000"},)"
+       R"({"type":"sprinkle","tile":"-1000000000,1000000000"}])",
+       "d181474ac565c6f0"},
+      {"wide field, few sprinklers", "rain",
+       [&](FarmingTest& t) {
+         plain(t, "2,2", "quality_sprinkler");
+         for (int i = 0; i < 200; ++i) {
+           const std::string k = Rules::tile_key(i % 20, i / 20);
+           t.tilled()[k] = i % 5 == 0 ? Json("wet") : i % 5 == 1 ? Json(nullptr) : Json(true);
+           if (k != "2,2") t.crops()[k] = t.crop(i % 3 ? "berry" : "pawsnip", i % 4, i % 2 == 0);
+         }
+       },
+       R"([{"type":"crow","tile":"5,6","crop":"berry"},{"type":"rain_watered"},{"type":"sprinkle","tile":"2,2"}])",
+       "d1a8dd9a9a7ef30b"},
+      {"odd crops", "sun",
+       [&](FarmingTest& t) {
+         plain(t, "5,5", "quality_sprinkler");
+         t.crops()["4,4"] = {{"id", "pawsnip"}, {"stage", "2"}, {"days_in_stage", 0.5}, {"watered", true}, {"regrowing", false}};
+         t.crops()["4,5"] = {{"id", "pawsnip"}, {"watered", true}};
+         t.crops()["4,6"] = {{"watered", true}, {"id", "berry"}, {"regrowing", 1}, {"stage", 1}};
+         t.crops()["5,4"] = {{"id", "berry"}, {"stage", 1}, {"days_in_stage", 2}, {"watered", 1}, {"regrowing", false}};
+         t.crops()["5,6"] = {{"id", 7}, {"stage", 0}, {"watered", true}};
+         t.crops()["6,4"] = 5;
+         t.crops()["6,5"] = Json::array({1, 2});
+         t.crops()["6,6"] = {{"stage", 0}, {"days_in_stage", 0}, {"regrowing", false}};
+         t.crops()["7,7"] = {{"id", "berry"}, {"stage", 2}, {"days_in_stage", "1"}, {"watered", true}, {"regrowing", "yes"}};
+         t.crops()["8,8"] = {{"id", "pawsnip"}, {"stage", 3}, {"days_in_stage", 0}, {"watered", true},
+                             {"regrowing", false}, {"note", "kept"}};
+         t.farm()["greenhouse"]["crops"]["5,5"] = {{"id", "pawsnip"}, {"stage", 3}, {"watered", true}};
+         t.farm()["greenhouse"]["crops"]["5,6"] = t.crop("berry", 1, false);
+         for (const char* k : {"4,4", "4,5", "6,6", "9,9"}) t.tilled()[k] = "wet";
+         t.tilled()["4,6"] = 3;
+         t.tilled()["6,4"] = "dry";
+       },
+       R"([{"type":"crop_mature","tile":"8,8","crop":"pawsnip"},)"
+       R"({"type":"crop_mature","tile":"5,5","crop":"pawsnip"},)"
+       R"({"type":"crow","tile":"6,4","crop":""},)"
+       R"({"type":"sprinkle","tile":"5,5"}])",
+       "82c79e8b043a64f1"},
+  };
+  for (const Case& c : cases) {
+    farm() = Json::object();
+    record()["weather"] = c.weather;
+    c.setup(*this);
+    game->rng.set_state(8);  // a seed on which the crow comes to each field
+    Json events = Farming::grow_night(*game);
+    events.push_back(Farming::crow_roll(*game));
+    Farming::clear_watered(record());
+    for (const Json& e : Farming::rain_morning_pass(record())) events.push_back(e);
+    for (const Json& e : Farming::sprinkler_morning_pass(record())) events.push_back(e);
+    EXPECT_EQ(events.dump(), c.events) << c.name;
+    // In member order, which the save's sorted keys would hide; the whole text is long, so
+    // it is pinned by its digest and shown when that differs.
+    const std::string farm_text = farm().dump();
+    EXPECT_EQ(digest(farm_text), c.farm_digest) << c.name << "\n" << farm_text;
   }
 }
 
