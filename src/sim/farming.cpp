@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
+#include <type_traits>
 #include <utility>
 
 #include "sim/energy.hpp"
@@ -61,27 +61,125 @@ bool regrows(const Json& row) { return !json::at(row, "regrow").is_null(); }
 
 std::int64_t crop_int(const Json& crop, std::string_view key) { return json::whole_or(json::at(crop, key), 0); }
 
+// A crop's row with what the night reads of it worked out once.
+struct NightRow {
+  const Json* row = nullptr;
+  bool present = false;
+  // A crop whose row is gone cannot become an item, so it never counts as ripe.
+  bool can_ripen = false;
+  std::int64_t stages = 0;
+  std::int64_t regrow = 0;
+  const Json* stage_days = nullptr;
+};
+
 // Row lookups for the night passes, which visit every crop of the farm.
 class RowCache {
  public:
   explicit RowCache(const ContentDb& content) : _content(content) {}
-  const Json& row(const Json& crop) {
+  const NightRow& by_id(const Json& id_value) {
     // A text id is compared where it stands; any other is spelt out first.
-    const Json& id_value = json::at(crop, "id");
     std::string spelt;
     if (!id_value.is_string()) spelt = json::as_text(id_value);
     const std::string& id = id_value.is_string() ? id_value.get_ref<const std::string&>() : spelt;
     for (const auto& [cached, row] : _rows) {
-      if (cached == id) return *row;
+      if (cached == id) return row;
     }
-    _rows.emplace_back(id, &_content.crop(id));
-    return *_rows.back().second;
+    const Json& row = _content.crop(id);
+    _rows.emplace_back(id, NightRow{&row, !row.empty(), row.is_object() && !row.empty(), stage_count(row),
+                                    json::whole_or(json::at(row, "regrow"), 0), &json::get_arr(row, "stageDays")});
+    return _rows.back().second;
   }
+  const Json& row(const Json& crop) { return *by_id(json::at(crop, "id")).row; }
 
  private:
   const ContentDb& _content;
-  std::vector<std::pair<std::string, const Json*>> _rows;
+  std::vector<std::pair<std::string, NightRow>> _rows;
 };
+
+// Each member of an object table, in order.
+template <class Table, class Visit>
+void walk(Table& table, Visit&& visit) {
+  using Object = std::conditional_t<std::is_const_v<Table>, const Json::object_t, Json::object_t>;
+  for (auto& member : table.template get_ref<Object&>()) visit(member.first, member.second);
+}
+
+const Json& value_of(const Json* member) { return member ? *member : json::null_value(); }
+
+// json::whole_or with the common case, a signed integer, read in place (an unsigned one
+// still goes through the clamp).
+std::int64_t whole_of(const Json* member) {
+  if (member && member->type() == Json::value_t::number_integer) return member->get<std::int64_t>();
+  return json::whole_or(value_of(member), 0);
+}
+
+std::int64_t stage_length(const NightRow& row, std::int64_t stage) {
+  const Json& days = *row.stage_days;
+  if (stage < 0 || stage >= static_cast<std::int64_t>(days.size())) return 0;
+  const Json& length = days[static_cast<std::size_t>(stage)];
+  return length.type() == Json::value_t::number_integer ? length.get<std::int64_t>() : json::whole_or(length, 0);
+}
+
+// The members of a crop the night passes read, found in one walk over it rather than one
+// search per name. An object's keys are unique, so the first match is the one a lookup finds.
+template <class J>
+struct CropFields {
+  J* id = nullptr;
+  J* stage = nullptr;
+  J* days = nullptr;
+  J* watered = nullptr;
+  J* regrowing = nullptr;
+
+  explicit CropFields(J& crop) { find(crop); }
+  void find(J& crop) {
+    id = stage = days = watered = regrowing = nullptr;
+    if (!crop.is_object()) return;
+    using Object = std::conditional_t<std::is_const_v<J>, const Json::object_t, Json::object_t>;
+    for (auto& member : crop.template get_ref<Object&>()) {
+      const std::string& key = member.first;
+      J** slot = nullptr;
+      switch (key.size()) {
+        case 2: slot = key == "id" ? &id : nullptr; break;
+        case 5: slot = key == "stage" ? &stage : nullptr; break;
+        case 7: slot = key == "watered" ? &watered : nullptr; break;
+        case 9: slot = key == "regrowing" ? &regrowing : nullptr; break;
+        case 13: slot = key == "days_in_stage" ? &days : nullptr; break;
+        default: break;
+      }
+      if (slot && !*slot) *slot = &member.second;
+    }
+  }
+};
+
+bool ripe(const NightRow& row, const CropFields<const Json>& crop) {
+  if (!row.can_ripen) return false;
+  if (json::truthy(value_of(crop.regrowing))) return false;
+  return whole_of(crop.stage) >= row.stages;
+}
+
+// As `crop[key] = value`: a member made anew may move the others, so they are found again.
+template <class V>
+void put(Json& crop, CropFields<Json>& fields, Json* CropFields<Json>::*slot, const char* key, V value) {
+  if (Json* member = fields.*slot) {
+    *member = value;
+    return;
+  }
+  crop[key] = value;
+  fields.find(crop);
+}
+
+// As `crop["watered"] = watered` on an object, without making a key to look it up.
+void set_watered(Json& crop, bool watered) {
+  auto& members = crop.get_ref<Json::object_t&>();
+  if (const auto found = members.find(std::string_view("watered")); found != members.end()) {
+    if (found->second.is_boolean()) {
+      found->second.get_ref<bool&>() = watered;
+    } else {
+      found->second = watered;
+    }
+    return;
+  }
+  crop["watered"] = watered;
+}
 
 bool mature_with_row(const Json& row, const Json& crop) {
   // A crop whose row is gone cannot become an item, so it never counts as ripe.
@@ -110,10 +208,70 @@ struct Scarecrows {
   }
 };
 
-struct TileHash {
-  std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& t) const {
-    return std::hash<std::int64_t>{}(t.first * 1000003 + t.second);
+struct Sprinkler {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::span<const Offset> reach;
+};
+
+// The tiles the sprinklers reach: a flag per tile over their bounds when those are compact,
+// else a sorted list (sprinklers far apart). Each tile is listed once.
+class Coverage {
+ public:
+  explicit Coverage(const std::vector<Sprinkler>& sprinklers) {
+    bool any = false;
+    std::size_t reached = 0;
+    for (const Sprinkler& s : sprinklers) {
+      for (const Offset& o : s.reach) {
+        const std::int64_t x = s.x + o.x, y = s.y + o.y;
+        _min_x = any ? std::min(_min_x, x) : x;
+        _max_x = any ? std::max(_max_x, x) : x;
+        _min_y = any ? std::min(_min_y, y) : y;
+        _max_y = any ? std::max(_max_y, y) : y;
+        any = true;
+        ++reached;
+      }
+    }
+    if (!any) return;
+    // Keys hold at most 18 digits a side, so these spans cannot overflow.
+    const std::int64_t w = _max_x - _min_x + 1;
+    const std::int64_t h = _max_y - _min_y + 1;
+    // A grid costs at most 64 flags per tile reached (or 4 K): a sparse spread takes the list.
+    const std::int64_t room = std::max<std::int64_t>(4096, 64 * static_cast<std::int64_t>(reached));
+    if (w <= room && h <= room && w * h <= room) {
+      _w = w;
+      _grid.assign(static_cast<std::size_t>(w * h), 0);
+    }
+    for (const Sprinkler& s : sprinklers) {
+      for (const Offset& o : s.reach) {
+        const std::int64_t x = s.x + o.x, y = s.y + o.y;
+        if (_grid.empty()) {
+          _tiles.emplace_back(x, y);
+        } else if (std::uint8_t& flag = _grid[cell(x, y)]; !flag) {
+          flag = 1;
+          _tiles.emplace_back(x, y);
+        }
+      }
+    }
+    if (_grid.empty()) {
+      std::sort(_tiles.begin(), _tiles.end());
+      _tiles.erase(std::unique(_tiles.begin(), _tiles.end()), _tiles.end());
+    }
   }
+  std::size_t size() const { return _tiles.size(); }
+  const std::vector<std::pair<std::int64_t, std::int64_t>>& tiles() const { return _tiles; }
+  bool covers(std::int64_t x, std::int64_t y) const {
+    if (_tiles.empty() || x < _min_x || x > _max_x || y < _min_y || y > _max_y) return false;
+    if (!_grid.empty()) return _grid[cell(x, y)] != 0;
+    return std::binary_search(_tiles.begin(), _tiles.end(), std::make_pair(x, y));
+  }
+
+ private:
+  std::size_t cell(std::int64_t x, std::int64_t y) const { return static_cast<std::size_t>((y - _min_y) * _w + (x - _min_x)); }
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> _tiles;
+  std::vector<std::uint8_t> _grid;
+  std::int64_t _min_x = 0, _max_x = 0, _min_y = 0, _max_y = 0, _w = 0;
 };
 
 // The night passes touch every tile: a soil state that is already text is rewritten in
@@ -355,38 +513,39 @@ Json grow_night(GameState& game) {
   Json events = Json::array();
   RowCache rows(game.content);
   for (const bool greenhouse : {false, true}) {
-    Json& crops = crops_of(game.data, greenhouse);
-    for (auto it = crops.begin(); it != crops.end(); ++it) {
-      Json& crop = it.value();
-      if (!crop.is_object() || !json::get_bool(crop, "watered")) continue;
-      const Json& row = rows.row(crop);
+    using Fields = CropFields<Json>;
+    walk(crops_of(game.data, greenhouse), [&](const std::string& key, Json& crop) {
+      if (!crop.is_object()) return;
+      Fields f(crop);
+      if (!f.watered || !f.watered->is_boolean() || !f.watered->get<bool>()) return;
+      const NightRow& row = rows.by_id(value_of(f.id));
       // Nothing grows by a row that is not there.
-      if (row.empty()) continue;
-      const std::int64_t stages = stage_count(row);
-      const std::int64_t days = crop_int(crop, "days_in_stage") + 1;
+      if (!row.present) return;
+      const std::int64_t stages = row.stages;
+      const std::int64_t days = whole_of(f.days) + 1;
       bool ripened = false;
       // A stage is reached at or past its length, so a zero length or an absent regrow
       // can never hold a crop back forever.
-      if (json::truthy(json::at(crop, "regrowing"))) {
-        crop["days_in_stage"] = days;
-        if (days >= json::whole_or(json::at(row, "regrow"), 0)) {
-          crop["stage"] = stages;
-          crop["days_in_stage"] = 0;
-          crop["regrowing"] = false;
+      if (json::truthy(value_of(f.regrowing))) {
+        put(crop, f, &Fields::days, "days_in_stage", days);
+        if (days >= row.regrow) {
+          put(crop, f, &Fields::stage, "stage", stages);
+          put(crop, f, &Fields::days, "days_in_stage", 0);
+          put(crop, f, &Fields::regrowing, "regrowing", false);
           ripened = true;
         }
-      } else if (const std::int64_t stage = crop_int(crop, "stage"); stage < stages) {
-        crop["days_in_stage"] = days;
+      } else if (const std::int64_t stage = whole_of(f.stage); stage < stages) {
+        put(crop, f, &Fields::days, "days_in_stage", days);
         if (days >= stage_length(row, stage)) {
-          crop["stage"] = stage + 1;
-          crop["days_in_stage"] = 0;
+          put(crop, f, &Fields::stage, "stage", stage + 1);
+          put(crop, f, &Fields::days, "days_in_stage", 0);
           ripened = stage + 1 == stages;
         }
       }
       if (ripened) {
-        events.push_back(GameEvent::make("crop_mature", {{"tile", it.key()}, {"crop", json::as_text(json::at(crop, "id"))}}));
+        events.push_back(GameEvent::make("crop_mature", {{"tile", key}, {"crop", json::as_text(value_of(f.id))}}));
       }
-    }
+    });
   }
   return events;
 }
@@ -395,14 +554,17 @@ Json crow_roll(GameState& game) {
   ensure_farm(game.data);
   const Scarecrows scarecrows(game.data);
   RowCache rows(game.content);
-  std::vector<std::string> exposed;
+  // Views of the field's own keys, which stay put until the crow's crop is taken.
+  std::vector<std::string_view> exposed;
   const Json& crops = crops_of(std::as_const(game.data), false);
-  for (auto it = crops.begin(); it != crops.end(); ++it) {
-    if (!mature_with_row(rows.row(it.value()), it.value()) && !scarecrows.cover(it.key())) exposed.push_back(it.key());
-  }
+  exposed.reserve(crops.size());
+  walk(crops, [&](const std::string& key, const Json& crop) {
+    const CropFields<const Json> f(crop);
+    if (!ripe(rows.by_id(value_of(f.id)), f) && !scarecrows.cover(key)) exposed.push_back(key);
+  });
   if (static_cast<int>(exposed.size()) <= CROW_MIN_UNPROTECTED) return Json();
   if (!game.rng.chance(CROW_CHANCE)) return Json();
-  const std::string key = *game.rng.pick(exposed);
+  const std::string key(*game.rng.pick(exposed));
   Json& field = crops_of(game.data, false);
   const std::string crop_id = json::as_text(json::at(field[key], "id"));
   field.erase(key);
@@ -412,13 +574,13 @@ Json crow_roll(GameState& game) {
 void clear_watered(Json& record) {
   ensure_farm(record);
   for (const bool greenhouse : {false, true}) {
-    for (auto& crop : crops_of(record, greenhouse)) {
-      if (crop.is_object()) crop["watered"] = false;
-    }
+    walk(crops_of(record, greenhouse), [](const std::string&, Json& crop) {
+      if (crop.is_object()) set_watered(crop, false);
+    });
   }
-  for (auto& soil : farm_table(record, "tilled")) {
+  walk(farm_table(record, "tilled"), [](const std::string&, Json& soil) {
     if (soil_is(soil, "wet")) soil = true;
-  }
+  });
 }
 
 Json season_rollover(GameState& game, std::string_view new_season) {
@@ -452,9 +614,9 @@ Json rain_morning_pass(Json& record) {
   ensure_farm(record);
   Json events = Json::array();
   if (json::get_str(record, "weather") != "rain") return events;
-  for (auto& crop : crops_of(record, false)) {
-    if (crop.is_object()) crop["watered"] = true;
-  }
+  walk(crops_of(record, false), [](const std::string&, Json& crop) {
+    if (crop.is_object()) set_watered(crop, true);
+  });
   for (auto& soil : farm_table(record, "tilled")) wet(soil);
   events.push_back(GameEvent::make("rain_watered"));
   return events;
@@ -466,33 +628,41 @@ Json sprinkler_morning_pass(Json& record) {
   Json& crops = crops_of(record, false);
   Json& tilled = farm_table(record, "tilled");
   const Json& placed = farm_table(record, "placed");
-  std::unordered_set<std::pair<std::int64_t, std::int64_t>, TileHash> covered;
+  std::vector<Sprinkler> sprinklers;
   for (auto it = placed.begin(); it != placed.end(); ++it) {
-    const auto coverage = sprinkler_coverage(json::as_text(json::at(it.value(), "type")));
+    const Json& type = json::at(it.value(), "type");
+    const auto coverage = type.is_string() ? sprinkler_coverage(type.get_ref<const std::string&>())
+                                           : sprinkler_coverage(json::as_text(type));
     const auto pos = Rules::parse_tile_key(it.key());
     if (coverage.empty() || !pos) continue;
-    for (const Offset& o : coverage) covered.emplace(pos->first + o.x, pos->second + o.y);
-    events.push_back(GameEvent::make("sprinkle", {{"tile", it.key()}}));
+    sprinklers.push_back({pos->first, pos->second, coverage});
+    // GameEvent::make's member order, without a table of fields to copy from.
+    Json& event = events.emplace_back(Json::object());
+    event["type"] = "sprinkle";
+    event["tile"] = it.key();
   }
+  const Coverage covered(sprinklers);
   // Only a tile's own key is watered ("03,7" is not "3,7"). A table much wider than the
   // covered tiles is looked up; otherwise it is walked once in its own order, since a lookup
-  // per tile jumps about a wide field's members.
+  // per tile jumps about a wide field's members. Watering is the same in any order.
   const auto water = [&](Json& table, auto&& apply) {
     if (covered.size() * 8 < table.size()) {
-      for (const auto& [x, y] : covered) {
+      for (const auto& [x, y] : covered.tiles()) {
         if (auto found = table.find(tile_key(x, y)); found != table.end()) apply(*found);
       }
       return;
     }
-    for (auto it = table.begin(); it != table.end(); ++it) {
-      const auto pos = Rules::parse_tile_key(it.key());
-      if (pos && covered.count(*pos) && tile_key(pos->first, pos->second) == it.key()) apply(it.value());
+    for (auto& [key, value] : table.get_ref<Json::object_t&>()) {
+      const auto pos = Rules::parse_tile_key(key);
+      if (pos && covered.covers(pos->first, pos->second) && tile_key(pos->first, pos->second) == key) apply(value);
     }
   };
   water(crops, [](Json& crop) {
-    if (crop.is_object()) crop["watered"] = true;
+    if (crop.is_object()) set_watered(crop, true);
   });
-  water(tilled, [](Json& soil) { wet(soil); });
+  water(tilled, [](Json& soil) {
+    if (!soil_is(soil, "wet")) wet(soil);
+  });
   return events;
 }
 
