@@ -8,10 +8,12 @@
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
 #include "sim/rules.hpp"
-#include "shipped_content.hpp"
+#include "support/shipped_content.hpp"
 
 namespace loamridge {
 namespace {
+
+using testing::shipped_content;
 
 // A saved farm with every tillable tile planted, both machines, placed objects and a full bag.
 std::shared_ptr<MemoryStorage> full_farm_save() {

@@ -5,10 +5,12 @@
 #include "game/play_driver.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
-#include "shipped_content.hpp"
+#include "support/shipped_content.hpp"
 
 namespace loamridge {
 namespace {
+
+using testing::shipped_content;
 
 // On the hub with the minecart in service, so the record's blockers are in play.
 void BM_QuarrySlotsOnTheHub(benchmark::State& state) {

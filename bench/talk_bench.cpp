@@ -6,11 +6,13 @@
 #include "game/play_driver.hpp"
 #include "record/content_db.hpp"
 #include "record/map_data.hpp"
+#include "support/shipped_content.hpp"
 #include "world/overlays.hpp"
-#include "shipped_content.hpp"
 
 namespace loamridge {
 namespace {
+
+using testing::shipped_content;
 
 PixelPos foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
 

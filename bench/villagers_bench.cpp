@@ -9,10 +9,12 @@
 #include "game/villagers.hpp"
 #include "record/content_db.hpp"
 #include "record/map_data.hpp"
-#include "shipped_content.hpp"
+#include "support/shipped_content.hpp"
 
 namespace loamridge {
 namespace {
+
+using testing::shipped_content;
 
 struct Town {
   PlayDriver d;

@@ -269,8 +269,7 @@ class GameController : public Node {
   // A negative `now_ms` reads the platform's monotonic clock.
   bool _recent_scent_wisp_active(std::int64_t now_ms = -1) const;
   const PendingConfirms& pending_confirms() const { return _confirms; }
-  // A new farm or an imported one asks nothing the old one armed.
-  // A question armed on one farm must not be answered on the next.
+  // A new farm or an imported one answers no question the old one armed, the bed's included.
   void _clear_pending_confirms() {
     _confirms = {};
     _pending_sleep = false;
