@@ -4,8 +4,11 @@
 #include "record/validator.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace loamridge {
 
@@ -29,25 +32,47 @@ constexpr std::array<CountRule, 8> COUNT_CONTRACT = {{
     {"scents", "scents", "cases", 12},
 }};
 
-}  // namespace
+// One file read and parsed, or the reason it could not be.
+struct ParsedFile {
+  Json value;
+  std::string error;
+};
 
-Json ContentDb::read_file(const std::filesystem::path& relative) {
-  const std::filesystem::path path = _root / relative;
+ParsedFile parse_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(printf_text("missing %s", path.string().c_str()));
-    return nullptr;
-  }
+  if (!in) return {nullptr, printf_text("missing %s", path.string().c_str())};
   std::ostringstream buffer;
   buffer << in.rdbuf();
   json::ParseError error;
   auto parsed = json::parse(buffer.str(), &error);
-  if (!parsed) {
-    errors.push_back(printf_text("invalid JSON %s:%d \u2014 %s", path.string().c_str(), error.line, error.message.c_str()));
-    return nullptr;
-  }
-  return std::move(*parsed);
+  if (!parsed)
+    return {nullptr, printf_text("invalid JSON %s:%d \u2014 %s", path.string().c_str(), error.line, error.message.c_str())};
+  return {std::move(*parsed), {}};
 }
+
+// The files are independent and the parse is most of start-up's content time, so a few threads
+// share them. The results come back in the files' order, so the errors read the same.
+std::vector<ParsedFile> parse_files(const std::vector<std::filesystem::path>& paths) {
+  constexpr std::size_t MAX_THREADS = 8;
+  std::vector<ParsedFile> parsed(paths.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++) parsed[i] = parse_file(paths[i]);
+  };
+  {
+    const std::size_t wanted = std::min({paths.size(), MAX_THREADS, std::size_t{std::thread::hardware_concurrency()}});
+    std::vector<std::jthread> helpers;
+    try {
+      while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads only makes it slower; the ones started and this one still share every file.
+    }
+    work();
+  }
+  return parsed;
+}
+
+}  // namespace
 
 bool ContentDb::load_all() {
   ++_generation;
@@ -57,48 +82,64 @@ bool ContentDb::load_all() {
   // Room made first: growing the catalogue would copy every tree already in it.
   data.get_ref<Json::object_t&>().reserve(CONTENT_FILES.size());
 
-  for (const auto id : CONTENT_FILES) {
-    const std::filesystem::path file = std::filesystem::path("content") / (std::string(id) + ".json");
-    Json value = read_file(file);
-    if (value.is_null()) continue;
+  const std::filesystem::path content_dir = _root / "content";
+  std::vector<std::filesystem::path> files;
+  files.reserve(CONTENT_FILES.size() + 1);
+  for (const auto id : CONTENT_FILES) files.push_back(content_dir / (std::string(id) + ".json"));
+  const std::filesystem::path index_file = content_dir / "maps" / "index.json";
+  files.push_back(index_file);
+  std::vector<ParsedFile> parsed = parse_files(files);
+
+  for (std::size_t i = 0; i < CONTENT_FILES.size(); ++i) {
+    const std::string_view id = CONTENT_FILES[i];
+    Json& value = parsed[i].value;
+    if (!parsed[i].error.empty()) {
+      errors.push_back(std::move(parsed[i].error));
+      continue;
+    }
+    if (value.is_null()) continue;  // told once, as a section that did not load
     if (!value.is_object()) {
       // Every reader expects an object; refusing here beats failing at the first lookup.
       errors.push_back(printf_text("content section is not an object: %.*s (%s)", static_cast<int>(id.size()), id.data(),
-                                   (_root / file).string().c_str()));
+                                   files[i].string().c_str()));
       continue;
     }
     data.get_ref<Json::object_t&>().emplace(std::string(id), std::move(value));
   }
 
-  const std::filesystem::path index_file = std::filesystem::path("content") / "maps" / "index.json";
-  const std::size_t errors_before_index = errors.size();
-  const Json index = read_file(index_file);
-  if (index.is_object()) {
-    if (!json::at(index, "maps").is_array()) {
-      errors.push_back(printf_text("map index has no \"maps\" array: %s", (_root / index_file).string().c_str()));
-    }
-    const Json& entries = json::get_arr(index, "maps");
-    maps.get_ref<Json::object_t&>().reserve(entries.size());
-    for (const Json& entry : entries) {
-      const std::string id = json::as_text(entry);
+  ParsedFile& index = parsed.back();
+  if (!index.error.empty()) {
+    errors.push_back(std::move(index.error));
+  } else if (!index.value.is_object()) {
+    errors.push_back(printf_text("map index is not an object: %s", index_file.string().c_str()));
+  } else {
+    if (!json::at(index.value, "maps").is_array())
+      errors.push_back(printf_text("map index has no \"maps\" array: %s", index_file.string().c_str()));
+    std::vector<std::string> ids;
+    std::vector<std::filesystem::path> map_files;
+    for (const Json& entry : json::get_arr(index.value, "maps")) {
+      std::string id = json::as_text(entry);
       // A map id names a file beside the index, never a path elsewhere.
       if (!entry.is_string() || !is_safe_id(id)) {
-        errors.push_back(printf_text("map index entry is not a map id: %s (%s)", entry.dump().c_str(),
-                                     (_root / index_file).string().c_str()));
+        errors.push_back(
+            printf_text("map index entry is not a map id: %s (%s)", entry.dump().c_str(), index_file.string().c_str()));
         continue;
       }
-      const std::filesystem::path map_file = std::filesystem::path("content") / "maps" / (id + ".json");
-      const std::size_t errors_before_map = errors.size();
-      Json map = read_file(map_file);
-      if (map.is_object()) {
-        maps[id] = std::move(map);
-      } else if (errors.size() == errors_before_map) {
-        // Missing or unparsable files are already named; a file of the wrong shape must be too.
-        errors.push_back(printf_text("map is not an object: %s (%s)", id.c_str(), (_root / map_file).string().c_str()));
+      map_files.push_back(content_dir / "maps" / (id + ".json"));
+      ids.push_back(std::move(id));
+    }
+    std::vector<ParsedFile> parsed_maps = parse_files(map_files);
+    maps.get_ref<Json::object_t&>().reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!parsed_maps[i].error.empty()) {
+        errors.push_back(std::move(parsed_maps[i].error));
+      } else if (parsed_maps[i].value.is_object()) {
+        maps[ids[i]] = std::move(parsed_maps[i].value);
+      } else {
+        // A file of the wrong shape is named too, not only one that is missing or unparsable.
+        errors.push_back(printf_text("map is not an object: %s (%s)", ids[i].c_str(), map_files[i].string().c_str()));
       }
     }
-  } else if (errors.size() == errors_before_index) {
-    errors.push_back(printf_text("map index is not an object: %s", (_root / index_file).string().c_str()));
   }
 
   check_counts();

@@ -56,7 +56,6 @@ class ContentDb {
   std::string error_summary() const;
 
  private:
-  Json read_file(const std::filesystem::path& relative);
   void check_counts();
   const Json& find_row(std::string_view section, std::string_view list, std::string_view key,
                        std::string_view value) const;

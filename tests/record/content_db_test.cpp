@@ -113,6 +113,28 @@ TEST_F(ContentDbTest, MapIndexFaults) {
   }
 }
 
+TEST_F(ContentDbTest, FaultsAcrossManyFilesAreToldInTheFilesOrder) {
+  // The files are read side by side; what they say must not depend on which finished first.
+  dir.remove("content/bundles.json");
+  dir.write("content/mail.json", "{");
+  dir.write("content/verbs.json", "[]");
+  dir.remove("content/maps/farm.json");
+  dir.write("content/maps/town.json", "7");
+  const std::vector<std::string> errors = load();
+  ASSERT_GE(errors.size(), 5u);
+  EXPECT_EQ(errors[0], "missing " + path("content/bundles.json"));
+  EXPECT_EQ(errors[1].rfind("invalid JSON " + path("content/mail.json"), 0), 0u) << errors[1];
+  EXPECT_EQ(errors[2], "content section is not an object: verbs (" + path("content/verbs.json") + ")");
+  EXPECT_EQ(errors[3], "missing " + path("content/maps/farm.json"));
+  EXPECT_EQ(errors[4], "map is not an object: town (" + path("content/maps/town.json") + ")");
+  std::vector<std::string> listed;
+  for (const auto& [id, map] : last.maps.items()) listed.push_back(id);
+  std::vector<std::string> expected;
+  for (const auto& id : testing::fixture_map_ids())
+    if (id != "farm" && id != "town") expected.push_back(id);
+  EXPECT_EQ(listed, expected) << "the maps that loaded keep the index's order";
+}
+
 TEST_F(ContentDbTest, CountDriftInTableOrder) {
   Json sections = testing::fixture_sections();
   sections["items"]["items"].push_back({{"id", "extra"}});

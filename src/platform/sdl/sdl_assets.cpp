@@ -46,6 +46,9 @@ std::shared_ptr<Image> load_image_file(const std::filesystem::path& file) {
 
 namespace {
 
+// Bytes R, G, B and an unused fourth, as in `Image::rgba`.
+constexpr Uint32 RGBX_BYTES = SDL_BYTEORDER == SDL_BIG_ENDIAN ? SDL_PIXELFORMAT_RGBX8888 : SDL_PIXELFORMAT_XBGR8888;
+
 // The encoder writes through stdio-like callbacks that drop late errors (a full disk is only
 // seen at close), so the picture is encoded into memory and written out with every result checked.
 std::size_t append_to_vector(SDL_RWops* rw, const void* data, std::size_t size, std::size_t count) {
@@ -88,8 +91,13 @@ bool save_png(const Image& image, const std::filesystem::path& file, std::string
     return false;
   };
   if (image.empty()) return fail("the frame is empty");
+  // A picture without a see-through pixel (every frame of the window) is stored without its
+  // alpha: the encoder has a quarter less to filter and deflate, and the file reads the same.
+  bool opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 0xFF;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+                                                      image.height, 32, image.width * 4,
+                                                      opaque ? RGBX_BYTES : Uint32{SDL_PIXELFORMAT_RGBA32});
   if (!s) return fail(SDL_GetError());
   std::vector<std::uint8_t> bytes;
   SDL_RWops* sink = SDL_AllocRW();

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,32 @@ TEST(SdlAssets, EveryLayoutReadsAsSdlConvertsIt) {
                 0)
           << c.file << " row " << y;
     SDL_FreeSurface(expected);
+  }
+}
+
+// An opaque picture is stored without its alpha channel and one see-through pixel keeps it;
+// either way every pixel reads back as it was.
+TEST(SdlAssets, SavedPicturesReadBackWholeWithAlphaOnlyWhereNeeded) {
+  testing::TempDir dir;
+  struct Case {
+    const char* name;
+    int clear_x;  // the pixel made see-through, or -1
+    int colour_type;  // the PNG header's: 2 is RGB, 6 is RGBA
+  };
+  for (const Case c : {Case{"opaque", -1, 2}, Case{"one see-through pixel", 4, 6}}) {
+    Image picture(7, 3, c.name);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 7; ++x) picture.set_pixel(x, y, Color::from_hex(x % 2 ? "#D8A24C" : "#2E4A31"));
+    if (c.clear_x >= 0) picture.set_pixel(c.clear_x, 1, Color(0.2f, 0.4f, 0.6f, 0.0f));
+    const auto file = dir.path() / (std::string(c.name) + ".png");
+    ASSERT_TRUE(save_png(picture, file)) << c.name;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 25u) << c.name;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[25]), c.colour_type) << c.name;
+    const auto back = load_image_file(file);
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(back->rgba, picture.rgba) << c.name;
   }
 }
 
