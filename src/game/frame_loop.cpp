@@ -7,12 +7,17 @@
 #include "sim/machines.hpp"
 #include "sim/rules.hpp"
 
+#include <initializer_list>
+
 namespace loamridge {
 
 void GameController::process(double delta) {
   if (!_game || !_world || !_hero) return;
-  // The title covers the valley: the ground's chunks are made when play first shows it.
-  _world->hold_ground_cache(_title && _title->visible());
+  // The title covers the whole window: nothing of the valley is drawn under it, so a start to
+  // the title neither paints the ground nor makes its chunks.
+  const bool valley_shown = !(_title && _title->visible());
+  for (Node* part : std::initializer_list<Node*>{_world, _villagers, _hero, _daylight, _atmosphere})
+    if (part) part->set_visible(valley_shown);
   if ((_title && _title->visible()) || any_menu_open()) {
     _hero->set_touch_vector({0, 0});
     _update_onboarding_pointers(true);

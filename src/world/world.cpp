@@ -284,7 +284,7 @@ void World::paint(Canvas& canvas) {
   if (map_id().empty()) return;
   const MapData& map = map_data();
   const bool lost = !_chunks.empty() && canvas.render_target_generation() != _targets_generation;
-  if (_cache_wanted && !_cache_failed && ((_cache_dirty && !_cache_held) || lost)) {
+  if (_cache_wanted && !_cache_failed && (_cache_dirty || lost)) {
     const Vec2 origin = canvas.origin();
     build_chunks(canvas);
     canvas.set_origin(origin);

@@ -199,10 +199,6 @@ class World : public Node {
   bool ground_cache_ready() const { return _cache_ready; }
   bool ground_cache_exists() const { return _cache_wanted; }
   int ground_cache_countdown() const { return _cache_countdown; }
-  // While held, no chunks are made and the ground is painted cell by cell (the same pixels):
-  // the title covers the valley, so its chunks wait for the first draw it no longer covers.
-  void hold_ground_cache(bool held) { _cache_held = held; }
-  bool ground_cache_held() const { return _cache_held; }
   // Calls of the cell painter since the world was made (the benchmarks read it).
   std::uint64_t cell_paint_count() const { return _cell_paints; }
   // The world's view on the canvas, in map pixels; the camera sets it, all of it by default.
@@ -248,7 +244,6 @@ class World : public Node {
   bool _cache_dirty = false;
   bool _cache_ready = false;
   bool _cache_failed = false;
-  bool _cache_held = false;
   int _cache_countdown = 0;
   std::uint64_t _targets_generation = 0;
   std::vector<Chunk> _chunks;

@@ -87,8 +87,9 @@ TEST(ControllerStartUp, NoSaveOpensTheTitleWithoutContinueAndWritesNothing) {
   EXPECT_EQ(d.save_writes(), 0);
 }
 
-// The title covers the valley: its ground chunks wait for the first frame in play.
-TEST(ControllerStartUp, TheGroundCacheWaitsUnderTheTitle) {
+// The title covers the window: the valley under it draws nothing, not even its ground chunks,
+// and the first frame in play makes the chunks and draws the valley whole.
+TEST(ControllerStartUp, TheValleyDrawsNothingUnderTheTitle) {
   PlayDriver d(shared_options());
   World* world = d.controller().world();
   const auto drew_chunk = [&] {
@@ -96,21 +97,23 @@ TEST(ControllerStartUp, TheGroundCacheWaitsUnderTheTitle) {
       if (r->text == "render-target") return true;
     return false;
   };
+  const auto painted = world->cell_paint_count();
   for (int i = 0; i < 3; ++i) {
-    const auto before = world->cell_paint_count();
     d.frame();
-    EXPECT_GT(world->cell_paint_count(), before) << i;  // painted cell by cell
+    EXPECT_TRUE(d.last_frame().of(DrawOp::begin_target).empty()) << i;
+    EXPECT_FALSE(drew_chunk()) << i;
+    EXPECT_FALSE(d.controller().hero()->is_visible_in_tree()) << i;
   }
-  EXPECT_TRUE(world->ground_cache_held());
-  EXPECT_TRUE(d.last_frame().of(DrawOp::begin_target).empty());
-  EXPECT_FALSE(drew_chunk());
+  EXPECT_EQ(world->cell_paint_count(), painted);
   d.press(Key::enter);  // NEW FARM
   ASSERT_FALSE(title_of(d).visible());
-  for (int i = 0; i < 3; ++i) d.frame();
-  EXPECT_FALSE(world->ground_cache_held());
-  const auto before = world->cell_paint_count();
   d.frame();
-  EXPECT_EQ(world->cell_paint_count(), before);
+  EXPECT_TRUE(drew_chunk());
+  EXPECT_TRUE(d.controller().hero()->is_visible_in_tree());
+  const auto made = world->cell_paint_count();
+  EXPECT_GT(made, painted);  // into the chunks, once
+  d.frame();
+  EXPECT_EQ(world->cell_paint_count(), made);
   EXPECT_TRUE(drew_chunk());
 }
 

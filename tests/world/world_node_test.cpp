@@ -195,37 +195,6 @@ TEST(WorldGroundCache, TwoFramesDirectThenCachedAndNeverRepainted) {
   EXPECT_TRUE(drew_chunk);
 }
 
-TEST(WorldGroundCache, HeldItMakesNoChunksUntilLetGoThenMakesAndDrawsThemAtOnce) {
-  Rig rig;
-  RecordingCanvas canvas({2000, 2000});
-  rig.world->load_farm();
-  rig.enter();
-  World* world = rig.world;
-  world->hold_ground_cache(true);
-  for (int frame = 0; frame < 4; ++frame) {
-    canvas.clear();
-    rig.frame();
-    EXPECT_EQ(cell_paints_of(*world, canvas), 99u) << frame;
-    EXPECT_TRUE(canvas.of(DrawOp::begin_target).empty()) << frame;
-  }
-  EXPECT_TRUE(world->ground_cache_ready());
-  world->hold_ground_cache(false);
-  canvas.clear();
-  EXPECT_EQ(cell_paints_of(*world, canvas), 99u);  // into the chunks only
-  EXPECT_EQ(canvas.of(DrawOp::begin_target).size(), 1u);
-  bool drew_chunk = false;
-  for (const auto* r : canvas.of(DrawOp::texture)) drew_chunk |= r->text == "render-target";
-  EXPECT_TRUE(drew_chunk);
-  canvas.clear();
-  EXPECT_EQ(cell_paints_of(*world, canvas), 0u);
-  // Held again with chunks made: they stay in use, and lost targets are still remade.
-  world->hold_ground_cache(true);
-  canvas.render_targets_lost();
-  EXPECT_EQ(cell_paints_of(*world, canvas), 99u);
-  EXPECT_EQ(canvas.of(DrawOp::begin_target).size(), 1u);
-  EXPECT_EQ(cell_paints_of(*world, canvas), 0u);
-}
-
 TEST(WorldGroundCache, NoGridNoCacheAndEveryLoadRebuilds) {
   Rig rig;
   RecordingCanvas canvas({2000, 2000});
