@@ -121,7 +121,7 @@ def generate_art(entries, out_root, manifest, with_sheets=True):
         pictures[e["path"]] = im
         if e["path"].endswith(".jpg"):
             buf = io.BytesIO()
-            im.convert("RGB").save(buf, format="JPEG", quality=88, optimize=False, progressive=False)
+            im.convert("RGB").save(buf, format="JPEG", quality=100, subsampling=0, optimize=False, progressive=False)
             data = buf.getvalue()
             content = byte_hash(data)  # a JPEG's pixels depend on the decoder; its bytes are the truth
         else:
