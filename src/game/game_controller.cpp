@@ -12,6 +12,7 @@
 #include "sim/progression.hpp"
 #include "sim/rules.hpp"
 #include "telemetry/telemetry.hpp"
+#include "ui/title_screen.hpp"
 
 namespace loamridge {
 
@@ -24,6 +25,8 @@ void GameController::ready() {
   if (_options.content) {
     _content = _options.content;
   } else {
+    // The title's pictures decode while the content loads.
+    if (_options.dev_map.empty()) TitleScreen::prefetch_art(tree()->host().assets());
     _owned_content = std::make_unique<ContentDb>(_options.data_root);
     if (!_owned_content->load_all()) {
       _content_failed = true;

@@ -105,6 +105,10 @@ void TitleScreen::sync() {
   if (!_art_looked_up && tree() && measure().canvas()) look_up_art(measure().canvas());
 }
 
+void TitleScreen::prefetch_art(AssetStore& assets) {
+  for (const std::string_view path : {ArtNames::TITLE_HERO, ArtNames::TITLE_BANNER}) assets.prefetch_image(std::string(path));
+}
+
 void TitleScreen::look_up_art(Canvas* canvas) {
   _art_looked_up = true;
   AssetStore& assets = tree()->host().assets();

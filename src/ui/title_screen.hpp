@@ -12,6 +12,8 @@
 
 namespace loamridge {
 
+class AssetStore;
+
 enum class TitleButton { continue_farm, new_farm, options, quit };
 
 struct TitleButtonRow {
@@ -40,6 +42,8 @@ class TitleScreen : public Screen {
   static constexpr std::string_view NAME = "TitleScreen";
   static constexpr std::string_view TAGLINE = "a cosy valley for dogs";
   TitleScreen();
+  // Lets the store start decoding the title's pictures before the screen is made.
+  static void prefetch_art(AssetStore& assets);
 
   void open(bool save_exists, std::string_view blocked_notice = "");
   // Hides the screen; emits nothing.

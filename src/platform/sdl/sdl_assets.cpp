@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace loamridge {
@@ -128,14 +129,25 @@ bool SdlAssetStore::exists(const std::string& path) {
 std::shared_ptr<const Image> SdlAssetStore::image(const std::string& path) {
   auto it = _images.find(path);
   if (it != _images.end()) return it->second;
-  std::shared_ptr<const Image> img;
-  if (exists(path)) {
-    auto loaded = load_image_file(_root / path);
-    if (loaded) loaded->name = path;
-    img = loaded;
+  std::shared_ptr<Image> loaded;
+  if (auto pending = _decoding.find(path); pending != _decoding.end()) {
+    loaded = pending->second.get();
+    _decoding.erase(pending);
+  } else if (exists(path)) {
+    loaded = load_image_file(_root / path);
   }
-  _images.emplace(path, img);
-  return img;
+  if (loaded) loaded->name = path;
+  _images.emplace(path, loaded);
+  return loaded;
+}
+
+void SdlAssetStore::prefetch_image(const std::string& path) {
+  if (_images.contains(path) || _decoding.contains(path) || !exists(path)) return;
+  try {
+    _decoding.emplace(path, std::async(std::launch::async, load_image_file, _root / path));
+  } catch (const std::system_error&) {
+    // No thread to spare: image() decodes it when asked, as without the hint.
+  }
 }
 
 std::string SdlAssetStore::full_path(const std::string& path) const { return (_root / path).string(); }

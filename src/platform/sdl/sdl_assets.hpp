@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ class SdlAssetStore : public AssetStore {
   explicit SdlAssetStore(std::filesystem::path data_root) : _root(std::move(data_root)) {}
   bool exists(const std::string& path) override;
   std::shared_ptr<const Image> image(const std::string& path) override;
+  // Decodes on another thread; image(path) then waits for that picture instead of decoding it.
+  void prefetch_image(const std::string& path) override;
   std::string full_path(const std::string& path) const override;
   const std::filesystem::path& root() const { return _root; }
 
@@ -27,6 +30,7 @@ class SdlAssetStore : public AssetStore {
   std::filesystem::path _root;
   std::map<std::string, std::shared_ptr<const Image>, std::less<>> _images;  // null for a miss
   std::map<std::string, bool, std::less<>> _exists;
+  std::map<std::string, std::future<std::shared_ptr<Image>>, std::less<>> _decoding;
 };
 
 }  // namespace loamridge

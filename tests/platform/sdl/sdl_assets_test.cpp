@@ -118,5 +118,32 @@ TEST(SdlAssets, SavedPicturesReadBackWholeWithAlphaOnlyWhereNeeded) {
   }
 }
 
+// A picture decoded ahead on another thread is the one image() would have decoded, once; a
+// hint for a missing or broken file changes nothing.
+TEST(SdlAssets, PrefetchedPicturesAreTheOnesDecodedOnDemand) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "assets/title");
+  Image picture(64, 36, "hero");
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 64; ++x) picture.set_pixel(x, y, Color::from_rgba8(x * 4, y * 7, (x ^ y) * 3));
+  ASSERT_TRUE(save_png(picture, dir.path() / "assets/title/hero.png"));
+  dir.write("assets/title/broken.png", "not a picture");
+
+  SdlAssetStore ahead(dir.path());
+  for (const char* path : {"assets/title/hero.png", "assets/title/hero.png", "assets/title/broken.png", "assets/title/missing.png"})
+    ahead.prefetch_image(path);
+  SdlAssetStore on_demand(dir.path());
+  const auto mine = ahead.image("assets/title/hero.png");
+  const auto theirs = on_demand.image("assets/title/hero.png");
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(mine->rgba, theirs->rgba);
+  EXPECT_EQ(mine->name, theirs->name);
+  ahead.prefetch_image("assets/title/hero.png");  // already decoded: nothing to start
+  EXPECT_EQ(ahead.image("assets/title/hero.png"), mine);
+  EXPECT_EQ(ahead.image("assets/title/broken.png"), nullptr);
+  EXPECT_EQ(ahead.image("assets/title/missing.png"), nullptr);
+}
+
 }  // namespace
 }  // namespace loamridge
