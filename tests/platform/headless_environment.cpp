@@ -22,7 +22,8 @@ std::string read_suppressions() {
   return text.str();
 }
 
-const std::string g_suppressions = read_suppressions();
+// Never destroyed: LeakSanitizer reads it after the static destructors have run.
+const std::string& g_suppressions = *new std::string(read_suppressions());
 
 }  // namespace
 
