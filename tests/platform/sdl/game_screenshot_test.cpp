@@ -2,6 +2,7 @@
 // video driver writes a picture of its first frames and exits cleanly.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,13 +92,18 @@ TEST(GameScreenshot, UnwritableTargetsExitNonZeroWithTheReason) {
   if (!std::filesystem::exists(game)) GTEST_SKIP() << "the game is not built beside the tests";
   testing::TempDir dir;
   struct Case {
-    std::string prefix, target, reason;
+    std::string prefix, target;
+    std::vector<std::string> reasons;  // any one of them
   };
-  const std::vector<Case> cases = {
-      {"", "/dev/full", "No space left on device"},
-      {"", (dir.path() / "missing" / "shot.png").string(), "No such file or directory"},
-      {"ulimit -f 1; ", (dir.path() / "big.png").string(), "File too large"},
+  std::vector<Case> cases = {
+      {"", "/dev/full", {"No space left on device"}},
+      {"", (dir.path() / "missing" / "shot.png").string(), {"No such file or directory"}},
+      {"ulimit -f 1; ", (dir.path() / "big.png").string(), {"File too large"}},
   };
+  // The tests run as root, who may write into any folder by its mode; the kernel's own folder
+  // refuses even root, as writable or as a read-only mount.
+  if (std::filesystem::is_directory("/sys"))
+    cases.push_back({"", "/sys/shot.png", {"Permission denied", "Read-only file system"}});
   for (const auto& c : cases) {
     const auto log = dir.path() / "err.txt";
     const std::string command = c.prefix + "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + sh_quoted(game) +
@@ -108,7 +114,9 @@ TEST(GameScreenshot, UnwritableTargetsExitNonZeroWithTheReason) {
     std::ifstream in(log);
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(err.find("screenshot could not be written"), std::string::npos) << err;
-    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
+                            [&](const std::string& r) { return err.find(r) != std::string::npos; }))
+        << err;
   }
 }
 
