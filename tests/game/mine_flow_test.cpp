@@ -535,13 +535,19 @@ TEST(MineTalk, SharedTilesTheChestAndTheDeep) {
   EXPECT_EQ(p.played("error"), errors);
 }
 
+// Where floor 1's strata landmark stands, or -1, -1.
+TilePos strata_landmark(Play& p) {
+  TilePos landmark{-1, -1};
+  for (const MapDecor& row : p.c().world()->map_data().decor)
+    if (row.prop == "strata_landmark") landmark = {row.x, row.y};
+  return landmark;
+}
+
 TEST(MineTalk, StrataNotes) {
   Play p = on_hub();
   p.continue_game();
   p.c()._enter_mine_floor(1);
-  TilePos landmark{-1, -1};
-  for (const MapDecor& row : p.c().world()->map_data().decor)
-    if (row.prop == "strata_landmark") landmark = {row.x, row.y};
+  const TilePos landmark = strata_landmark(p);
   ASSERT_EQ(p.c().world()->prop_at(landmark), "strata_landmark");
   p.c()._mine_interact(landmark);
   EXPECT_NE(p.status().find(voiced(" · recorded and packed.")), std::string::npos) << p.status();
@@ -613,9 +619,7 @@ TEST(MineTalk, AStrataNoteFindingTheBagFullWaitsWithThePendingRewards) {
   Play p = on_hub();
   p.continue_game();
   p.c()._enter_mine_floor(1);
-  TilePos landmark{-1, -1};
-  for (const MapDecor& row : p.c().world()->map_data().decor)
-    if (row.prop == "strata_landmark") landmark = {row.x, row.y};
+  const TilePos landmark = strata_landmark(p);
   Json note;
   for (const Json& row : json::get_arr(shipped_content().section("mine"), "discoveries"))
     if (json::at(row, "band") == p.run_mine()["band"]) note = row;

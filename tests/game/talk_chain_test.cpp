@@ -11,48 +11,19 @@
 #include "sim/economy.hpp"
 #include "sim/rules.hpp"
 #include "support/game_fixture.hpp"
+#include "support/prompt_rig.hpp"
 #include "ui/text.hpp"
-#include "world/overlays.hpp"
 
 namespace loamridge {
 namespace {
 
-PixelPos tile_foot(TilePos t) { return {(t.x + 0.5) * TILE_SIZE, (t.y + 0.82) * TILE_SIZE}; }
+using testing::tile_foot;
 
 const Vec2 UP{0, -1}, DOWN{0, 1}, LEFT{-1, 0}, RIGHT{1, 0};
 
 // A new farm past its opening lines, the villagers' layer emptied.
-struct Rig {
-  PlayDriver d;
-  GameController& c;
-
-  explicit Rig(bool touch = false) : d(options(touch)), c(d.controller()) {
-    d.press(Key::enter);
-    for (int i = 0; i < 80 && c._dialogue_is_open(); ++i) d.press(Key::x);
-    Node* layer = c.get_node("Villagers");
-    while (layer->child_count() > 0) layer->remove_child(layer->child(0));
-    c.hud()->set_status("", "");
-  }
-  static PlayDriverOptions options(bool touch) {
-    PlayDriverOptions o;
-    o.content = &testing::shipped_content();
-    o.touch_screen = touch;
-    return o;
-  }
-  void at(const std::string& map, TilePos tile, Vec2 facing) {
-    if (c.world()->map_id() != map) {
-      ASSERT_TRUE(c.world()->load_map(map)) << map;
-    }
-    c.hero()->set_spawn(tile_foot(tile));
-    c.hero()->body.facing_vector = facing;
-  }
-  // A sleeper's marker stands for its villager like a sprite does.
-  void villager(const std::string& id, PixelPos foot) {
-    auto marker = std::make_unique<SleepFx>(id);
-    marker->set_position({foot.x, foot.y});
-    c.get_node("Villagers")->add_child(std::move(marker));
-  }
-  Json& record() { return d.record(); }
+struct Rig : testing::PromptRig {
+  using PromptRig::PromptRig;
   std::string status() { return c.hud()->status_text(); }
 };
 
