@@ -127,19 +127,7 @@ struct Bedroom {
     d.finish_dialogue();
   }
   // In through the farmhouse door from the farm, and up to the bed.
-  void to_bed() {
-    ASSERT_EQ(c.world()->map_id(), "farm");
-    ASSERT_TRUE(testing::walk_to(d, {11, 9}));
-    for (int i = 0; i < 40 && c.world()->map_id() == "farm"; ++i) {
-      d.key_down(Key::up);
-      d.frame();
-    }
-    d.key_up(Key::up);
-    ASSERT_EQ(c.world()->map_id(), "farmhouse");
-    d.wait(0.8);
-    ASSERT_TRUE(testing::walk_to(d, {3, 5}));
-    testing::face(d, Key::up);
-  }
+  void to_bed() { testing::walk_to_farmhouse_bed(d); }
   std::int64_t day() { return json::get_int(d.record(), "day"); }
   std::string status() { return c.hud()->status_text(); }
 };

@@ -38,9 +38,8 @@ inline void face(PlayDriver& d, Key key) {
   d.frame();
 }
 
-// From anywhere on the farm: in through the farmhouse door and TALK twice at the bed, then on
-// through the night to the morning.
-inline void sleep_in_farmhouse_bed(PlayDriver& d) {
+// From anywhere on the farm: in through the farmhouse door and up to the bed, facing it.
+inline void walk_to_farmhouse_bed(PlayDriver& d) {
   GameController& c = d.controller();
   ASSERT_EQ(c.world()->map_id(), "farm");
   ASSERT_TRUE(walk_to(d, {11, 9}));
@@ -53,6 +52,14 @@ inline void sleep_in_farmhouse_bed(PlayDriver& d) {
   d.wait(0.8);  // the door's rest
   ASSERT_TRUE(walk_to(d, {3, 5}));
   face(d, Key::up);
+}
+
+// From anywhere on the farm: to the bed and TALK twice there, then on through the night to
+// the morning.
+inline void sleep_in_farmhouse_bed(PlayDriver& d) {
+  GameController& c = d.controller();
+  walk_to_farmhouse_bed(d);
+  if (::testing::Test::HasFatalFailure()) return;
   d.press(Key::x);
   EXPECT_FALSE(c.sleep_transition());
   const std::string ask = c.hud()->status_text();  // the day's own wording of the question
