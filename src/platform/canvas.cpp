@@ -8,6 +8,12 @@ Image::Image(int w, int h, std::string image_name)
     : width(std::max(0, w)), height(std::max(0, h)),
       rgba(static_cast<std::size_t>(width) * height * 4, 0), name(std::move(image_name)) {}
 
+bool Image::opaque() const {
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 0xFF) return false;
+  return true;
+}
+
 Color Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::transparent();
   const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;

@@ -22,6 +22,8 @@ struct Image {
   Image() = default;
   Image(int w, int h, std::string image_name = {});
   bool empty() const { return width <= 0 || height <= 0; }
+  // No pixel lets anything through.
+  bool opaque() const;
   // Transparent black outside the picture.
   Color pixel(int x, int y) const;
   void set_pixel(int x, int y, const Color& c);

@@ -94,8 +94,7 @@ bool save_png(const Image& image, const std::filesystem::path& file, std::string
   if (image.empty()) return fail("the frame is empty");
   // A picture without a see-through pixel (every frame of the window) is stored without its
   // alpha: the encoder has a quarter less to filter and deflate, and the file reads the same.
-  bool opaque = true;
-  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 0xFF;
+  const bool opaque = image.opaque();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                       image.height, 32, image.width * 4,
                                                       opaque ? RGBX_BYTES : Uint32{SDL_PIXELFORMAT_RGBA32});

@@ -188,8 +188,7 @@ SDL_Texture* SdlCanvas::backend_texture(const Texture& texture) {
   SDL_UpdateTexture(t, nullptr, converted.get(), img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, texture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  bool opaque = true;
-  for (std::size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
+  const bool opaque = img.opaque();
   auto fresh = std::make_shared<SdlTextureHolder>();
   fresh->renderer = _renderer;
   fresh->texture = t;
