@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -237,7 +238,7 @@ std::string SdlCanvas::resolve_font(std::string_view font) {
   if (font.empty()) return _default_font;
   auto it = _font_ok.find(font);
   if (it == _font_ok.end()) {
-    TTF_Font* probe = TTF_OpenFont(std::string(font).c_str(), 12);
+    TTF_Font* probe = open_font(font, 12);
     const bool ok = probe != nullptr;
     if (probe) TTF_CloseFont(probe);
     it = _font_ok.emplace(std::string(font), ok).first;
@@ -255,11 +256,29 @@ TTF_Font* SdlCanvas::font(std::string_view path, int size, int outline) {
   const std::string key = std::string(path) + "|" + std::to_string(size) + "|" + std::to_string(outline);
   auto it = _fonts.find(key);
   if (it != _fonts.end()) return it->second;
-  TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(std::string(path).c_str(), std::max(1, size));
+  TTF_Font* f = open_font(path, size);
   if (f && outline > 0) TTF_SetFontOutline(f, outline);
   if (!f && !path.empty()) Log::warning("font failed to load: " + std::string(path));
   _fonts.emplace(key, f);
   return f;
+}
+
+TTF_Font* SdlCanvas::open_font(std::string_view path, int size) {
+  if (path.empty()) return nullptr;
+  auto it = _font_files.find(path);
+  if (it == _font_files.end()) {
+    std::size_t bytes = 0;
+    void* data = SDL_LoadFile(std::string(path).c_str(), &bytes);
+    if (data && bytes > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+      SDL_free(data);
+      data = nullptr;
+    }
+    it = _font_files.emplace(std::string(path), FontBytes{{data, SDL_free}, bytes}).first;
+  }
+  const FontBytes& file = it->second;
+  if (!file.data) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(file.data.get(), static_cast<int>(file.size));
+  return source ? TTF_OpenFontRW(source, 1, std::max(1, size)) : nullptr;
 }
 
 const SdlCanvas::TextEntry* SdlCanvas::text_texture(std::string_view text, std::string_view font_path, int size,

@@ -67,6 +67,8 @@ class SdlCanvas : public Canvas {
   };
   SDL_Texture* backend_texture(const Texture& texture);
   _TTF_Font* font(std::string_view path, int size, int outline);
+  // Opens `path` at `size` from its bytes in memory, quietly null when it will not load.
+  _TTF_Font* open_font(std::string_view path, int size);
   // Rendered in its colour (opacity aside), so the frame's copy needs no colour modulation.
   const TextEntry* text_texture(std::string_view text, std::string_view font_path, int size, int outline,
                                 const Color& color);
@@ -79,6 +81,13 @@ class SdlCanvas : public Canvas {
   std::string _default_font;
   std::map<std::string, _TTF_Font*, std::less<>> _fonts;  // "path|size|outline"
   std::map<std::string, bool, std::less<>> _font_ok;
+  // Each font file read once: every size opens from these bytes, and a glyph never waits on a
+  // seek and a read of the disk. Null data: the file could not be read.
+  struct FontBytes {
+    std::unique_ptr<void, void (*)(void*)> data{nullptr, nullptr};
+    std::size_t size = 0;
+  };
+  std::map<std::string, FontBytes, std::less<>> _font_files;
   std::unordered_map<std::string, TextEntry> _text_cache;
   std::unordered_map<std::string, Vec2> _measure_cache;
   std::uint64_t _frame = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "platform/camera.hpp"
 #include "platform/node.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
+#include "support/temp_dir.hpp"
 
 namespace loamridge {
 namespace {
@@ -168,6 +170,36 @@ TEST_F(SdlCanvasTest, DefaultFontIsPresentOnlyWhenItLoads) {
   EXPECT_EQ(broken.measure_text("GOAL", "", 12).x, 0.0);  // why callers need their estimate
   SdlCanvas none(canvas->renderer(), "");
   EXPECT_FALSE(none.has_font(""));
+}
+
+TEST_F(SdlCanvasTest, AFontIsReadOnceAndServesEverySizeFromMemory) {
+  testing::TempDir dir;
+  const auto copy = dir.path() / "face.ttf";
+  std::filesystem::copy_file(FONT, copy);
+  SdlCanvas reader(canvas->renderer(), copy.string());
+  EXPECT_TRUE(reader.has_font(""));
+  const double small = reader.measure_text("Wg USE", "", 10).x;
+  // Gone from the disk after its first use: later sizes, outlines and glyphs still come.
+  std::filesystem::remove(copy);
+  TextStyle style;
+  style.size = 26;
+  style.color = Color::white();
+  style.outline_size = 2;
+  style.outline_color = RED;
+  reader.begin_frame(Color::black());
+  const TexturePtr page = reader.create_render_target(128, 128);
+  reader.begin_target(*page);
+  reader.draw_text({4, 60}, "Qj 42", style);
+  reader.end_target();
+  const Image img = reader.read_pixels(page.get());
+  int white = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (img.pixel(x, y).a > 0.9f && img.pixel(x, y).g > 0.95f) ++white;
+  EXPECT_GT(white, 20);
+  EXPECT_NEAR(reader.measure_text("Wg USE", "", 20).x / small, 2.0, 0.25);
+  // A file unreadable from the start stays a quiet fallback to the default font.
+  EXPECT_FALSE(reader.has_font((dir.path() / "missing.ttf").string()));
 }
 
 TEST_F(SdlCanvasTest, TreeTintsItsLayerAndLightsShineOverIt) {
