@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", script.error.c_str());
       return 2;
     }
-    // The shell's own screenshot would stop after a few frames; the script decides here.
+    // The shell's own screenshot would stop at the first frame; the script decides here.
   }
   const std::filesystem::path screenshot = options.screenshot;
   if (scripted) options.screenshot.clear();
@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
   if (game->game() && !dev.empty()) game->apply_dev_start(dev);
 
   if (!scripted) {
+    const bool content_failed = game->content_failed();  // a screenshot run ends with the tree gone
     const int code = shell.run();
-    return game->content_failed() ? 1 : code;
+    return content_failed ? 1 : code;
   }
 
   std::int64_t frames = 0;

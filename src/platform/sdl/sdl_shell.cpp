@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "platform/log.hpp"
 #include "platform/sdl/curl_http.hpp"
@@ -38,6 +39,15 @@ SdlShell::SdlShell(ShellOptions options)
     : _options(std::move(options)), _settings(ProjectSettings::load(_options.data_root)) {}
 
 SdlShell::~SdlShell() {
+  close_scene();
+  if (_sdl_started) {
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+void SdlShell::close_scene() {
   // Nodes first (they hold voices and textures), then every texture, then the renderer.
   _tree.reset();
   if (_assets) _assets->clear_cache();
@@ -48,11 +58,8 @@ SdlShell::~SdlShell() {
   _input.reset();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
-  if (_sdl_started) {
-    if (TTF_WasInit()) TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
-  }
+  _renderer = nullptr;
+  _window = nullptr;
 }
 
 std::string SdlShell::default_font_path() const {
@@ -124,7 +131,7 @@ void SdlShell::update_scale() {
     SDL_RenderSetScale(_renderer, static_cast<float>(pw) / ww, static_cast<float>(ph) / wh);
 }
 
-bool SdlShell::run_frame(double dt) {
+bool SdlShell::draw_frame(double dt) {
   const Vec2 size = window_size();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -147,8 +154,13 @@ bool SdlShell::run_frame(double dt) {
   _canvas->begin_frame(Color::black());
   _tree->draw(*_canvas);
   if (after_draw) after_draw(*_canvas);
-  SDL_RenderPresent(_renderer);
   return !_quit;
+}
+
+bool SdlShell::run_frame(double dt) {
+  const bool go_on = draw_frame(dt);
+  SDL_RenderPresent(_renderer);
+  return go_on;
 }
 
 bool SdlShell::save_screenshot(const std::filesystem::path& file) {
@@ -156,28 +168,43 @@ bool SdlShell::save_screenshot(const std::filesystem::path& file) {
   _canvas->begin_frame(Color::black());
   _tree->draw(*_canvas);
   if (after_draw) after_draw(*_canvas);
-  const Image img = _canvas->read_pixels(nullptr);
+  return write_drawn_frame(file);
+}
+
+bool SdlShell::write_drawn_frame(const std::filesystem::path& file) {
   std::string reason;
-  if (!save_png(img, file, &reason)) {
-    Log::error("screenshot could not be written: " + file.string() + ": " + reason);
-    return false;
-  }
-  return true;
+  if (save_png(_canvas->read_pixels(nullptr), file, &reason)) return true;
+  log_screenshot_failure(file, reason);
+  return false;
+}
+
+void SdlShell::log_screenshot_failure(const std::filesystem::path& file, const std::string& reason) {
+  Log::error("screenshot could not be written: " + file.string() + ": " + reason);
 }
 
 int SdlShell::run() {
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  int frames = 0;
-  while (true) {
+  const int shot_frame = _options.screenshot.empty() ? 0 : std::max(1, _options.screenshot_frames);
+  for (int frame = 1;; ++frame) {
     const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = frames == 0 ? 1.0 / 60 : static_cast<double>(now - last) / freq;
+    const double dt = frame == 1 ? 1.0 / 60 : static_cast<double>(now - last) / freq;
     last = now;
-    const bool go_on = run_frame(dt);
-    ++frames;
-    if (!_options.screenshot.empty() && frames >= std::max(1, _options.screenshot_frames))
-      return save_screenshot(_options.screenshot) ? 0 : 1;
-    if (!go_on) break;
+    if (frame == shot_frame) {
+      // Read before present, which may swap the picture away; it needs no second drawing.
+      draw_frame(dt);
+      // The picture encodes on another thread while the scene is taken down.
+      auto written = std::async(std::launch::async, [img = _canvas->read_pixels(nullptr), file = _options.screenshot] {
+        std::string reason;
+        return save_png(img, file, &reason) ? std::string() : reason;
+      });
+      close_scene();
+      const std::string reason = written.get();
+      if (reason.empty()) return 0;
+      log_screenshot_failure(_options.screenshot, reason);
+      return 1;
+    }
+    if (!run_frame(dt)) break;
     // No vsync to pace a headless loop; a screenshot run has no one watching, so it runs flat out.
     if (_headless && _options.screenshot.empty()) SDL_Delay(16);
   }

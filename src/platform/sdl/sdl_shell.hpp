@@ -29,7 +29,8 @@ struct ShellOptions {
   std::filesystem::path data_root;  // holds content/ and assets/
   std::filesystem::path user_dir;   // empty: the system's per-user data folder
   std::filesystem::path screenshot;  // non-empty: render, save this PNG, exit
-  int screenshot_frames = 3;         // frames run before the picture is taken
+  // The frame the picture is taken of; later frames differ only by the clock's tint and idle motion.
+  int screenshot_frames = 1;
   bool software_renderer = false;    // forced on under the dummy video driver
   bool vsync = true;
 };
@@ -47,11 +48,12 @@ class SdlShell : public Host {
   SdlCanvas& canvas() { return *_canvas; }
   SDL_Window* window() const { return _window; }
 
-  // Runs frames until quit (or, with a screenshot asked for, until it is written).
-  // Returns the process exit code.
+  // Runs frames until quit (or, with a screenshot asked for, until it is written, the scene
+  // closed by then: the tree is gone). Returns the process exit code.
   int run();
   // One frame of `dt` seconds; false once the shell should stop.
   bool run_frame(double dt);
+  // Draws the current picture again and writes it as a PNG; false (logged) when it cannot be.
   bool save_screenshot(const std::filesystem::path& file);
   // Called after the tree drew and before present (the placeholder frame uses it).
   std::function<void(SdlCanvas&)> after_draw;
@@ -79,6 +81,12 @@ class SdlShell : public Host {
 
  private:
   void update_scale();
+  // A frame's events, process and drawing, not yet presented.
+  bool draw_frame(double dt);
+  bool write_drawn_frame(const std::filesystem::path& file);
+  static void log_screenshot_failure(const std::filesystem::path& file, const std::string& reason);
+  // The tree, every texture, the renderer and the window; SDL itself stays up.
+  void close_scene();
   ShellOptions _options;
   ProjectSettings _settings;
   SDL_Window* _window = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/log.hpp"
 #include "platform/sdl/sdl_assets.hpp"
 #include "platform/sdl/sdl_canvas.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -73,6 +74,56 @@ TEST(SdlShell, RunsFramesAndWritesAScreenshotOfWhatItDrew) {
   shell.tree().notified.connect([&](AppNotification n) { notes.push_back(n); });
   EXPECT_FALSE(shell.run_frame(1.0 / 60));
   EXPECT_EQ(notes, (std::vector<AppNotification>{AppNotification::close_request}));
+}
+
+// Green on the first frame, red on any later one; tells the shell when the tree lets it go.
+struct FrameMarker : Node {
+  int frames = 0;
+  bool* released = nullptr;
+  ~FrameMarker() override {
+    if (released) *released = true;
+  }
+  void process(double) override { ++frames; }
+  void draw(Canvas& c) override { c.draw_rect({0, 0, 40, 30}, frames == 1 ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1)); }
+};
+
+TEST(SdlShell, AScreenshotRunWritesItsFirstFrameThenClosesTheScene) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  testing::TempDir dir;
+  struct Case {
+    std::filesystem::path shot;
+    int code;
+  } cases[] = {{dir.path() / "shot.png", 0}, {dir.path() / "no-such-folder" / "shot.png", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot.string());
+    ShellOptions options;
+    options.data_root = LOAMRIDGE_SOURCE_DIR;
+    options.user_dir = dir.path() / "user";
+    options.width = 160;
+    options.height = 90;
+    options.screenshot = c.shot;
+    SdlShell shell(options);
+    ASSERT_TRUE(shell.init());
+    bool released = false;
+    shell.tree().root().make_child<FrameMarker>()->released = &released;
+    std::vector<std::string> errors;
+    const int hook = Log::add_hook([&](const LogRecord& r) {
+      if (r.level == LogLevel::error) errors.push_back(r.code);
+    });
+    EXPECT_EQ(shell.run(), c.code);
+    Log::remove_hook(hook);
+    EXPECT_TRUE(released);  // the scene went while the picture was written
+    if (c.code != 0) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].rfind("screenshot could not be written: " + c.shot.string() + ": ", 0), 0u) << errors[0];
+      continue;
+    }
+    EXPECT_TRUE(errors.empty());
+    auto img = load_image_file(c.shot);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 160);
+    EXPECT_EQ(img->pixel(10, 10), Color(0, 1, 0, 1));
+  }
 }
 
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
