@@ -82,12 +82,34 @@ bool ContentDb::load_all() {
   // Room made first: growing the catalogue would copy every tree already in it.
   data.get_ref<Json::object_t&>().reserve(CONTENT_FILES.size());
 
+  // The small index first, so the sections and the maps it names parse in one batch.
   const std::filesystem::path content_dir = _root / "content";
-  std::vector<std::filesystem::path> files;
-  files.reserve(CONTENT_FILES.size() + 1);
-  for (const auto id : CONTENT_FILES) files.push_back(content_dir / (std::string(id) + ".json"));
   const std::filesystem::path index_file = content_dir / "maps" / "index.json";
-  files.push_back(index_file);
+  std::vector<std::string> index_errors;
+  std::vector<std::string> ids;
+  std::vector<std::filesystem::path> files;
+  files.reserve(CONTENT_FILES.size() + 64);
+  for (const auto id : CONTENT_FILES) files.push_back(content_dir / (std::string(id) + ".json"));
+  ParsedFile index = parse_file(index_file);
+  if (!index.error.empty()) {
+    index_errors.push_back(std::move(index.error));
+  } else if (!index.value.is_object()) {
+    index_errors.push_back(printf_text("map index is not an object: %s", index_file.string().c_str()));
+  } else {
+    if (!json::at(index.value, "maps").is_array())
+      index_errors.push_back(printf_text("map index has no \"maps\" array: %s", index_file.string().c_str()));
+    for (const Json& entry : json::get_arr(index.value, "maps")) {
+      std::string id = json::as_text(entry);
+      // A map id names a file beside the index, never a path elsewhere.
+      if (!entry.is_string() || !is_safe_id(id)) {
+        index_errors.push_back(
+            printf_text("map index entry is not a map id: %s (%s)", entry.dump().c_str(), index_file.string().c_str()));
+        continue;
+      }
+      files.push_back(content_dir / "maps" / (id + ".json"));
+      ids.push_back(std::move(id));
+    }
+  }
   std::vector<ParsedFile> parsed = parse_files(files);
 
   for (std::size_t i = 0; i < CONTENT_FILES.size(); ++i) {
@@ -107,38 +129,17 @@ bool ContentDb::load_all() {
     data.get_ref<Json::object_t&>().emplace(std::string(id), std::move(value));
   }
 
-  ParsedFile& index = parsed.back();
-  if (!index.error.empty()) {
-    errors.push_back(std::move(index.error));
-  } else if (!index.value.is_object()) {
-    errors.push_back(printf_text("map index is not an object: %s", index_file.string().c_str()));
-  } else {
-    if (!json::at(index.value, "maps").is_array())
-      errors.push_back(printf_text("map index has no \"maps\" array: %s", index_file.string().c_str()));
-    std::vector<std::string> ids;
-    std::vector<std::filesystem::path> map_files;
-    for (const Json& entry : json::get_arr(index.value, "maps")) {
-      std::string id = json::as_text(entry);
-      // A map id names a file beside the index, never a path elsewhere.
-      if (!entry.is_string() || !is_safe_id(id)) {
-        errors.push_back(
-            printf_text("map index entry is not a map id: %s (%s)", entry.dump().c_str(), index_file.string().c_str()));
-        continue;
-      }
-      map_files.push_back(content_dir / "maps" / (id + ".json"));
-      ids.push_back(std::move(id));
-    }
-    std::vector<ParsedFile> parsed_maps = parse_files(map_files);
-    maps.get_ref<Json::object_t&>().reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!parsed_maps[i].error.empty()) {
-        errors.push_back(std::move(parsed_maps[i].error));
-      } else if (parsed_maps[i].value.is_object()) {
-        maps[ids[i]] = std::move(parsed_maps[i].value);
-      } else {
-        // A file of the wrong shape is named too, not only one that is missing or unparsable.
-        errors.push_back(printf_text("map is not an object: %s (%s)", ids[i].c_str(), map_files[i].string().c_str()));
-      }
+  for (std::string& error : index_errors) errors.push_back(std::move(error));
+  maps.get_ref<Json::object_t&>().reserve(ids.size());
+  for (std::size_t m = 0; m < ids.size(); ++m) {
+    const std::size_t i = CONTENT_FILES.size() + m;
+    if (!parsed[i].error.empty()) {
+      errors.push_back(std::move(parsed[i].error));
+    } else if (parsed[i].value.is_object()) {
+      maps[ids[m]] = std::move(parsed[i].value);
+    } else {
+      // A file of the wrong shape is named too, not only one that is missing or unparsable.
+      errors.push_back(printf_text("map is not an object: %s (%s)", ids[m].c_str(), files[i].string().c_str()));
     }
   }
 
