@@ -1,6 +1,8 @@
 #include "platform/canvas.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace loamridge {
 
@@ -9,8 +11,25 @@ Image::Image(int w, int h, std::string image_name)
       rgba(static_cast<std::size_t>(width) * height * 4, 0), name(std::move(image_name)) {}
 
 bool Image::opaque() const {
-  for (std::size_t i = 3; i < rgba.size(); i += 4)
-    if (rgba[i] != 0xFF) return false;
+  // Eight bytes (two pixels) at a time ANDed together, which vectorises where a test of each
+  // alpha byte does not; a block at a time, so a see-through picture still stops early.
+  constexpr std::size_t BLOCK = 4096;
+  const std::uint8_t* bytes = rgba.data();
+  const std::size_t pairs_end = rgba.size() / 8 * 8;
+  for (std::size_t start = 0; start < pairs_end; start += BLOCK) {
+    const std::size_t end = std::min(pairs_end, start + BLOCK);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (std::size_t i = start; i < end; i += 8) {
+      std::uint64_t two;
+      std::memcpy(&two, bytes + i, 8);
+      all &= two;
+    }
+    std::uint8_t pair[8];
+    std::memcpy(pair, &all, 8);
+    if (pair[3] != 0xFF || pair[7] != 0xFF) return false;
+  }
+  for (std::size_t i = pairs_end + 3; i < rgba.size(); i += 4)
+    if (bytes[i] != 0xFF) return false;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/canvas.hpp"
 #include "platform/geometry.hpp"
 #include "platform/recording_canvas.hpp"
 #include "platform/system.hpp"
@@ -35,6 +36,30 @@ TEST(Color, HexTextsAndBytes) {
   EXPECT_EQ(Color::from_hex("#zzzzzz"), Color::white());
   EXPECT_EQ(Color(2.0f, -1.0f, 0.5f).r8(), 255);
   EXPECT_EQ(Color(2.0f, -1.0f, 0.5f).g8(), 0);
+}
+
+TEST(Image, OpaqueOnlyWhenEveryPixelCoversFully) {
+  // Sizes around the two-pixel steps and the block the check works in, one alpha byte changed.
+  struct Case {
+    int width, height, clear_x, clear_y;
+    std::uint8_t alpha;
+    bool opaque;
+  } cases[] = {
+      {0, 0, -1, -1, 0, true},         // nothing to see through
+      {1, 1, -1, -1, 0, true},         {1, 1, 0, 0, 0xFE, false},
+      {3, 1, 2, 0, 0x00, false},       // the odd last pixel
+      {3, 1, 1, 0, 0x7F, false},       // the second of a pair
+      {1024, 1, 1023, 0, 0xFE, false}, // the last pixel of the first block
+      {1025, 3, 0, 2, 0x00, false},    // a later block
+      {1025, 3, -1, -1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.clear_x << "," << c.clear_y);
+    Image img(c.width, c.height);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 0xFF;
+    if (c.clear_x >= 0) img.rgba[(static_cast<std::size_t>(c.clear_y) * c.width + c.clear_x) * 4 + 3] = c.alpha;
+    EXPECT_EQ(img.opaque(), c.opaque);
+  }
 }
 
 TEST(Rect, EdgesAndOverlap) {
