@@ -33,6 +33,8 @@ constexpr std::uint64_t TEXT_CACHE_FRAMES = 120;  // unused strings older than t
 // between equal layouts on its fast path.
 constexpr Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+constexpr int UPLOAD_BAND_BYTES = 64 * 1024;  // stays in the cache while it is converted and copied
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string default_font)
@@ -182,11 +184,18 @@ SDL_Texture* SdlCanvas::backend_texture(const Texture& texture) {
   const Image& img = *texture.image();
   SDL_Texture* t = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!t) return nullptr;
-  // Every byte is written by the conversion: no zero fill first.
-  const std::unique_ptr<std::uint8_t[]> converted(new std::uint8_t[img.rgba.size()]);
-  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4, TEXTURE_FORMAT,
-                    converted.get(), img.width * 4);
-  SDL_UpdateTexture(t, nullptr, converted.get(), img.width * 4);
+  // A band of rows at a time through one buffer kept for every upload: a whole picture's
+  // copy would be fresh memory each time, every page of it a fault.
+  const int pitch = img.width * 4;
+  const int rows = std::max(1, UPLOAD_BAND_BYTES / pitch);
+  _upload_band.resize(std::max(_upload_band.size(), static_cast<std::size_t>(rows) * pitch));
+  for (int y = 0; y < img.height; y += rows) {
+    const int band = std::min(rows, img.height - y);
+    SDL_ConvertPixels(img.width, band, SDL_PIXELFORMAT_RGBA32, img.rgba.data() + static_cast<std::size_t>(y) * pitch,
+                      pitch, TEXTURE_FORMAT, _upload_band.data(), pitch);
+    const SDL_Rect area{0, y, img.width, band};
+    SDL_UpdateTexture(t, &area, _upload_band.data(), pitch);
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, texture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const bool opaque = img.opaque();

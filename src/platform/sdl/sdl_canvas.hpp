@@ -90,6 +90,7 @@ class SdlCanvas : public Canvas {
   std::map<std::string, FontBytes, std::less<>> _font_files;
   std::unordered_map<std::string, TextEntry> _text_cache;
   std::unordered_map<std::string, Vec2> _measure_cache;
+  std::vector<std::uint8_t> _upload_band;  // a picture's rows in the texture's layout, on their way
   std::uint64_t _frame = 0;
   std::uint64_t _text_renders = 0;
   struct Saved {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,25 @@ TEST_F(SdlCanvasTest, TexturesUseNearestFilteringRegionsAndModulation) {
   // Half opacity over a clear target: half the colour, half the cover.
   EXPECT_NEAR(img.pixel(84, 4).r, 0.5, 0.01);
   EXPECT_NEAR(img.pixel(84, 4).a, 0.5, 0.01);
+}
+
+TEST_F(SdlCanvasTest, TallAndWidePicturesUploadEveryRowInPlace) {
+  // Taller than one upload band, and one row wider than a band: no row lost or shifted at a seam.
+  for (const auto& [w, h] : {std::pair{96, 300}, std::pair{17000, 3}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    auto picture = std::make_shared<Image>(w, h, "rows");
+    for (std::size_t i = 3; i < picture->rgba.size(); i += 4) picture->rgba[i] = 0xFF;  // copied, not blended
+    for (int y = 0; y < h; ++y)
+      for (int x : {0, w / 2, w - 1}) picture->set_pixel(x, y, Color::from_rgba8(y % 256, y / 256 * 40, x % 200, 255));
+    Texture tex(picture);
+    const int shown = std::min(h, 128);
+    for (int top = 0; top < h; top += shown) {
+      const double n = std::min(shown, h - top);
+      const Image img = draw([&](Canvas& c) { c.draw_texture(tex, {0, 0, 1, n}, {double(w - 1), double(top), 1, n}); });
+      for (int y = 0; y < n; ++y)
+        ASSERT_EQ(img.pixel(0, y), picture->pixel(w - 1, top + y)) << "row " << top + y;
+    }
+  }
 }
 
 TEST_F(SdlCanvasTest, AdditiveBlendAddsUp) {
