@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,7 +17,12 @@
 namespace loamridge {
 
 std::shared_ptr<Image> load_image_file(const std::filesystem::path& file) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  // Read whole, then decoded from memory: telling the format from a file stream cost a seek
+  // for every format SDL_image knows, each a system call.
+  std::size_t size = 0;
+  const std::unique_ptr<void, void (*)(void*)> bytes(SDL_LoadFile(file.string().c_str(), &size), SDL_free);
+  if (!bytes || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.get(), static_cast<int>(size)), 1);
   if (!loaded) return nullptr;
   std::shared_ptr<Image> image;
   if (!loaded->format->palette && !SDL_HasColorKey(loaded)) {

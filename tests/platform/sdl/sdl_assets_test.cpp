@@ -23,6 +23,7 @@ TEST(SdlAssets, PngPixelsStayReadableAndEverythingIsCachedByName) {
   picture.set_pixel(2, 1, Color(1, 1, 1, 0.5f));
   ASSERT_TRUE(save_png(picture, dir.path() / "assets/art/prop.farmhouse.png"));
   dir.write("assets/art/prop.broken.png", "not a picture");
+  dir.write("assets/art/prop.empty.png", "");
 
   SdlAssetStore store(dir.path());
   EXPECT_TRUE(store.exists("assets/art/prop.farmhouse.png"));
@@ -36,6 +37,7 @@ TEST(SdlAssets, PngPixelsStayReadableAndEverythingIsCachedByName) {
   EXPECT_EQ(store.image("assets/art/prop.farmhouse.png"), img);  // one decode per name
   EXPECT_EQ(store.image("assets/art/prop.missing.png"), nullptr);
   EXPECT_EQ(store.image("assets/art/prop.broken.png"), nullptr);
+  EXPECT_EQ(store.image("assets/art/prop.empty.png"), nullptr);
   auto tex = store.texture("assets/art/prop.farmhouse.png");
   ASSERT_NE(tex, nullptr);
   EXPECT_EQ(store.texture("assets/art/prop.farmhouse.png"), tex);
