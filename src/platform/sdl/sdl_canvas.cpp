@@ -346,10 +346,13 @@ void SdlCanvas::draw_text(Vec2 baseline, std::string_view text, const TextStyle&
   const std::string path = resolve_font(style.font);
   TTF_Font* f = font(path, style.size, 0);
   if (!f) return;
-  const Vec2 measured = measure_text(text, style.font, style.size);
+  const TextEntry* fill = text_texture(text, path, style.size, 0, style.color);
   double x = baseline.x;
-  if (style.width >= 0 && style.align == HAlign::center) x += (style.width - measured.x) / 2;
-  if (style.width >= 0 && style.align == HAlign::right) x += style.width - measured.x;
+  if (style.width >= 0 && style.align != HAlign::left) {
+    // The rendered line is exactly as wide as measuring it would say, without shaping it twice.
+    const double width = fill && fill->texture ? fill->w : measure_text(text, style.font, style.size).x;
+    x += style.align == HAlign::center ? (style.width - width) / 2 : style.width - width;
+  }
   const double top = baseline.y - TTF_FontAscent(f);
   // Whole pixels keep glyphs crisp.
   const double px = std::round(x + _origin.x) - _origin.x;
@@ -369,7 +372,7 @@ void SdlCanvas::draw_text(Vec2 baseline, std::string_view text, const TextStyle&
     const int o = style.outline_size;
     blit(text_texture(text, path, style.size, o, style.outline_color), px - o, py - o, style.outline_color);
   }
-  blit(text_texture(text, path, style.size, 0, style.color), px, py, style.color);
+  blit(fill, px, py, style.color);
 }
 
 TexturePtr SdlCanvas::create_render_target(int width, int height) {

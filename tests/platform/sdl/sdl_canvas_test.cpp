@@ -183,6 +183,38 @@ TEST_F(SdlCanvasTest, TextDrawsWithOutlineMeasuresAndIsRenderedOnce) {
   EXPECT_EQ(canvas->text_renders(), renders);
 }
 
+TEST_F(SdlCanvasTest, CentredAndRightAlignedTextIsTheLeftLineMovedByWhatMeasuringSays) {
+  TextStyle style;
+  style.size = 16;
+  style.color = Color::white();
+  style.width = 128;
+  // Each line on a page of its own: the fixture's target keeps what was drawn before.
+  const auto line = [&] {
+    const TexturePtr page = canvas->create_render_target(128, 128);
+    canvas->begin_target(*page);
+    canvas->draw_text({0, 40}, "Tally 7", style);
+    canvas->end_target();
+    return canvas->read_pixels(page.get());
+  };
+  const Image left = line();
+  const double w = canvas->measure_text("Tally 7", "", 16).x;
+  ASSERT_GT(w, 20);
+  for (const auto& [align, shift] : {std::pair{HAlign::center, std::lround((128 - w) / 2)},
+                                     std::pair{HAlign::right, std::lround(128 - w)}}) {
+    SCOPED_TRACE(shift);
+    style.align = align;
+    const Image moved = line();
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x + shift < 128; ++x)
+        if (left.pixel(x, y).a > 0) {
+          ++inked;
+          ASSERT_EQ(moved.pixel(x + static_cast<int>(shift), y), left.pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(inked, 30);
+  }
+}
+
 TEST_F(SdlCanvasTest, DefaultFontIsPresentOnlyWhenItLoads) {
   EXPECT_TRUE(canvas->has_font(""));
   SdlCanvas broken(canvas->renderer(), "/no/such/default.ttf");
