@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.hpp"
 
@@ -17,8 +18,9 @@ class AssetStore {
   virtual bool exists(const std::string& path) = 0;
   // The decoded picture, or null when missing or unreadable. Cached, misses included.
   virtual std::shared_ptr<const Image> image(const std::string& path) = 0;
-  // A hint that image(path) will be asked for soon: a store may start decoding it meanwhile.
-  virtual void prefetch_image(const std::string& path) { (void)path; }
+  // A hint that image(path) will be asked for soon for each path: a store may start decoding
+  // them meanwhile.
+  virtual void prefetch_images(const std::vector<std::string>& paths) { (void)paths; }
   // A texture over image(path), cached; null when the picture is missing.
   TexturePtr texture(const std::string& path);
   // The full file-system path of a data file (for fonts and sounds).

@@ -106,7 +106,7 @@ void TitleScreen::sync() {
 }
 
 void TitleScreen::prefetch_art(AssetStore& assets) {
-  for (const std::string_view path : {ArtNames::TITLE_HERO, ArtNames::TITLE_BANNER}) assets.prefetch_image(std::string(path));
+  assets.prefetch_images({std::string(ArtNames::TITLE_HERO), std::string(ArtNames::TITLE_BANNER)});
 }
 
 void TitleScreen::look_up_art(Canvas* canvas) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets.hpp"
 #include "record/game_state.hpp"
 #include "world/art_names.hpp"
 #include "world/world.hpp"
@@ -85,7 +86,15 @@ void World::mirror(Node* layer, const std::vector<SpriteDesc>& descs) {
 void World::_rebuild_props() {
   _clear_children(_props);
   const MineAuthorshipPlan plan = mine_plan();
-  _prop_descs = build_props(sprite_context(&plan));
+  const SpriteContext ctx = sprite_context(&plan);
+  // The map's pictures decode side by side while the first of them are placed.
+  if (AssetStore* store = assets()) {
+    std::vector<std::string> paths;
+    for (const std::string& file : decor_art_files(ctx))
+      if (!_texture_cache.contains(file)) paths.push_back(ArtNames::art_path(file));
+    store->prefetch_images(paths);
+  }
+  _prop_descs = build_props(ctx);
   mirror(_props, _prop_descs);
 }
 

@@ -401,18 +401,41 @@ void decorate_prop_sprite(SpriteDesc& s, std::string_view prop, const Texture& a
   }
 }
 
-std::vector<SpriteDesc> build_props(const SpriteContext& ctx) {
-  std::vector<SpriteDesc> out;
-  if (!ctx.map) return out;
+namespace {
+
+ArtNames::PropArtContext prop_art_context(const SpriteContext& ctx, const std::string& season) {
   const Json* record = ctx.record;
-  const std::string season = record ? json::get_str(*record, "season") : "";
-  const Json& gone = record ? json::get_obj(json::get_obj(json::at(*record, "run"), "surface"), "gone") : json::empty_object();
   ArtNames::PropArtContext art_ctx;
   art_ctx.map_id = ctx.map_id;
   art_ctx.has_record = record != nullptr;
   art_ctx.season = season;
   art_ctx.shelter_finale = record && json::truthy(json::at(json::at(*record, "flags"), "shelter_finale"));
   art_ctx.first_watered_crop = record && json::truthy(json::at(json::at(*record, "flags"), "first_watered_crop"));
+  return art_ctx;
+}
+
+}  // namespace
+
+std::vector<std::string> decor_art_files(const SpriteContext& ctx) {
+  std::vector<std::string> files;
+  if (!ctx.map) return files;
+  const std::string season = ctx.record ? json::get_str(*ctx.record, "season") : "";
+  const ArtNames::PropArtContext art_ctx = prop_art_context(ctx, season);
+  for (const MapDecor& row : ctx.map->decor) {
+    if (row.prop == "fence") continue;  // its picture hangs on its neighbours' art
+    std::string file = ArtNames::prop_art(ArtNames::prop_asset_name(row.prop, art_ctx));
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+std::vector<SpriteDesc> build_props(const SpriteContext& ctx) {
+  std::vector<SpriteDesc> out;
+  if (!ctx.map) return out;
+  const Json* record = ctx.record;
+  const std::string season = record ? json::get_str(*record, "season") : "";
+  const Json& gone = record ? json::get_obj(json::get_obj(json::at(*record, "run"), "surface"), "gone") : json::empty_object();
+  const ArtNames::PropArtContext art_ctx = prop_art_context(ctx, season);
   const Json& rows = json::get_arr(ctx.map->json(), "decor");
   const bool upgraded_bed = record && json::truthy(json::at(json::at(*record, "upgrades"), "bed"));
   for (std::size_t i = 0; i < ctx.map->decor.size(); ++i) {

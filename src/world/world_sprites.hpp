@@ -73,6 +73,8 @@ struct SpriteContext {
 };
 
 std::vector<SpriteDesc> build_props(const SpriteContext& ctx);
+// The pictures build_props will ask for by the map's decor (fences aside), each once.
+std::vector<std::string> decor_art_files(const SpriteContext& ctx);
 std::vector<SpriteDesc> build_state_sprites(const SpriteContext& ctx);
 
 // Mask of fence rows among `decor` around the tile: 1 above, 2 right, 4 below, 8 left.

@@ -13,9 +13,11 @@
 #include "platform/storage.hpp"
 #include "record/content_db.hpp"
 #include "record/game_state.hpp"
+#include "support/shipped_content.hpp"
 #include "world/hero.hpp"
 #include "world/overlays.hpp"
 #include "world/world.hpp"
+#include "world/world_sprites.hpp"
 
 namespace loamridge {
 namespace {
@@ -210,6 +212,42 @@ TEST(WorldProps, GoneRowsWinterFlowersModifierBoxAndNoRecord) {
   ctx.plan = &plan;
   ctx.art = [&](const std::string& f) { return bare.world._texture(f); };
   EXPECT_EQ(build_props(ctx).size(), 2u);  // the flower and lily pad lie in the box
+}
+
+// The pictures decoded ahead for a map are the ones its props then ask for, on every shipped
+// map: all of them in spring, and in winter none missing (rows hidden in winter ask nothing).
+TEST(WorldProps, DecorArtFilesAreThePicturesThePropsAskFor) {
+  const ContentDb& content = testing::shipped_content();
+  GameState game(content, std::make_shared<MemoryStorage>());
+  game.new_game();
+  for (const char* season : {"spring", "winter"}) {
+    game.data["season"] = season;
+    for (const auto& [id, map_json] : content.maps.items()) {
+      SCOPED_TRACE(std::string(season) + " " + id);
+      const MapData map(map_json);
+      SpriteContext ctx;
+      ctx.map_id = id;
+      ctx.map = &map;
+      ctx.record = &game.data;
+      ctx.content = &content;
+      std::vector<std::string> asked;
+      const auto any = std::make_shared<Texture>(picture("any"));
+      ctx.art = [&](const std::string& file) {
+        if (!file.starts_with("prop.fence") && std::find(asked.begin(), asked.end(), file) == asked.end())
+          asked.push_back(file);
+        return any;
+      };
+      build_props(ctx);
+      std::vector<std::string> listed = decor_art_files(ctx);
+      std::sort(asked.begin(), asked.end());
+      std::sort(listed.begin(), listed.end());
+      if (std::string_view(season) == "spring") {
+        EXPECT_EQ(asked, listed);
+      } else {
+        EXPECT_TRUE(std::includes(listed.begin(), listed.end(), asked.begin(), asked.end()));
+      }
+    }
+  }
 }
 
 TEST(WorldProps, UpgradedBedIsTinted) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -137,7 +138,7 @@ std::shared_ptr<const Image> SdlAssetStore::image(const std::string& path) {
   if (it != _images.end()) return it->second;
   std::shared_ptr<Image> loaded;
   if (auto pending = _decoding.find(path); pending != _decoding.end()) {
-    loaded = pending->second.get();
+    loaded = pending->second.batch.get()[pending->second.slot];
     _decoding.erase(pending);
   } else if (exists(path)) {
     loaded = load_image_file(_root / path);
@@ -147,12 +148,29 @@ std::shared_ptr<const Image> SdlAssetStore::image(const std::string& path) {
   return loaded;
 }
 
-void SdlAssetStore::prefetch_image(const std::string& path) {
-  if (_images.contains(path) || _decoding.contains(path) || !exists(path)) return;
-  try {
-    _decoding.emplace(path, std::async(std::launch::async, load_image_file, _root / path));
-  } catch (const std::system_error&) {
-    // No thread to spare: image() decodes it when asked, as without the hint.
+void SdlAssetStore::prefetch_images(const std::vector<std::string>& paths) {
+  constexpr std::size_t MAX_DECODERS = 4;
+  std::vector<std::string> wanted;
+  for (const std::string& path : paths)
+    if (!_images.contains(path) && !_decoding.contains(path) && exists(path) &&
+        std::find(wanted.begin(), wanted.end(), path) == wanted.end())
+      wanted.push_back(path);
+  const std::size_t decoders = std::min(wanted.size(), MAX_DECODERS);
+  for (std::size_t d = 0; d < decoders; ++d) {
+    std::vector<std::filesystem::path> files;
+    for (std::size_t i = d; i < wanted.size(); i += decoders) files.push_back(_root / wanted[i]);
+    try {
+      auto batch = std::async(std::launch::async, [files = std::move(files)] {
+                     std::vector<std::shared_ptr<Image>> decoded;
+                     decoded.reserve(files.size());
+                     for (const auto& file : files) decoded.push_back(load_image_file(file));
+                     return decoded;
+                   }).share();
+      for (std::size_t i = d, slot = 0; i < wanted.size(); i += decoders, ++slot)
+        _decoding.emplace(wanted[i], Decoding{batch, slot});
+    } catch (const std::system_error&) {
+      // No thread to spare: image() decodes these when asked, as without the hint.
+    }
   }
 }
 

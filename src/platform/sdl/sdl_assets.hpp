@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/assets.hpp"
 
@@ -21,8 +22,9 @@ class SdlAssetStore : public AssetStore {
   explicit SdlAssetStore(std::filesystem::path data_root) : _root(std::move(data_root)) {}
   bool exists(const std::string& path) override;
   std::shared_ptr<const Image> image(const std::string& path) override;
-  // Decodes on another thread; image(path) then waits for that picture instead of decoding it.
-  void prefetch_image(const std::string& path) override;
+  // Decodes on up to four other threads; image(path) then waits for its picture instead of
+  // decoding it.
+  void prefetch_images(const std::vector<std::string>& paths) override;
   std::string full_path(const std::string& path) const override;
   const std::filesystem::path& root() const { return _root; }
 
@@ -30,7 +32,12 @@ class SdlAssetStore : public AssetStore {
   std::filesystem::path _root;
   std::map<std::string, std::shared_ptr<const Image>, std::less<>> _images;  // null for a miss
   std::map<std::string, bool, std::less<>> _exists;
-  std::map<std::string, std::future<std::shared_ptr<Image>>, std::less<>> _decoding;
+  // A picture on its way: its place among what one decoding thread was given.
+  struct Decoding {
+    std::shared_future<std::vector<std::shared_ptr<Image>>> batch;
+    std::size_t slot = 0;
+  };
+  std::map<std::string, Decoding, std::less<>> _decoding;
 };
 
 }  // namespace loamridge

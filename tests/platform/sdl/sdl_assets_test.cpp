@@ -131,18 +131,32 @@ TEST(SdlAssets, PrefetchedPicturesAreTheOnesDecodedOnDemand) {
   ASSERT_TRUE(save_png(picture, dir.path() / "assets/title/hero.png"));
   dir.write("assets/title/broken.png", "not a picture");
 
+  // More pictures than decoding threads, so some thread decodes several in turn.
+  std::vector<std::string> named = {"assets/title/hero.png", "assets/title/hero.png", "assets/title/broken.png",
+                                    "assets/title/missing.png"};
+  for (int i = 0; i < 6; ++i) {
+    Image other(8 + i, 4, "other");
+    other.set_pixel(i, 1, Color::from_rgba8(10 * i, 200, 30));
+    named.push_back("assets/title/other" + std::to_string(i) + ".png");
+    ASSERT_TRUE(save_png(other, dir.path() / named.back()));
+  }
   SdlAssetStore ahead(dir.path());
-  for (const char* path : {"assets/title/hero.png", "assets/title/hero.png", "assets/title/broken.png", "assets/title/missing.png"})
-    ahead.prefetch_image(path);
+  ahead.prefetch_images(named);
   SdlAssetStore on_demand(dir.path());
-  const auto mine = ahead.image("assets/title/hero.png");
-  const auto theirs = on_demand.image("assets/title/hero.png");
-  ASSERT_NE(mine, nullptr);
-  ASSERT_NE(theirs, nullptr);
-  EXPECT_EQ(mine->rgba, theirs->rgba);
-  EXPECT_EQ(mine->name, theirs->name);
-  ahead.prefetch_image("assets/title/hero.png");  // already decoded: nothing to start
-  EXPECT_EQ(ahead.image("assets/title/hero.png"), mine);
+  for (const std::string& path : named) {
+    SCOPED_TRACE(path);
+    const auto mine = ahead.image(path);
+    const auto theirs = on_demand.image(path);
+    ASSERT_EQ(mine == nullptr, theirs == nullptr);
+    if (!mine) continue;
+    EXPECT_EQ(mine->width, theirs->width);
+    EXPECT_EQ(mine->rgba, theirs->rgba);
+    EXPECT_EQ(mine->name, theirs->name);
+  }
+  const auto hero = ahead.image("assets/title/hero.png");
+  ASSERT_NE(hero, nullptr);
+  ahead.prefetch_images({"assets/title/hero.png"});  // already decoded: nothing to start
+  EXPECT_EQ(ahead.image("assets/title/hero.png"), hero);
   EXPECT_EQ(ahead.image("assets/title/broken.png"), nullptr);
   EXPECT_EQ(ahead.image("assets/title/missing.png"), nullptr);
 }
