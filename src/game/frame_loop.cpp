@@ -18,6 +18,7 @@ void GameController::process(double delta) {
   const bool valley_shown = !(_title && _title->visible());
   for (Node* part : std::initializer_list<Node*>{_world, _villagers, _hero, _daylight, _atmosphere})
     if (part) part->set_visible(valley_shown);
+  if (valley_shown && _world->sprites_held()) _world->hold_sprites(false);
   if ((_title && _title->visible()) || any_menu_open()) {
     _hero->set_touch_vector({0, 0});
     _update_onboarding_pointers(true);

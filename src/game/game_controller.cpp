@@ -77,6 +77,8 @@ void GameController::build() {
   // 7. The world with the saved map and its fallbacks.
   _world = make_child<World>();
   _world->configure(_content, _game.get(), _content->data_root());
+  // The title covers the valley and a new farm loads its map again: its sprites wait for play.
+  if (_options.dev_map.empty()) _world->hold_sprites(true);
   load_map_with_fallbacks();
 
   // 8, 9. The guide overlay inside the world; the villagers' layer.

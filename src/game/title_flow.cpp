@@ -9,6 +9,7 @@ namespace loamridge {
 void GameController::_continue_from_title() {
   if (!_game) return;
   if (_title) _title->close();
+  _world->hold_sprites(false);  // the valley shows from here
   _hero->body.input_locked = false;
   if (_hud) _hud->show();
   _show_mobile_controls_if_enabled();

@@ -121,11 +121,22 @@ ActionResult World::try_use_tool_area(std::string_view tool, TilePos tile, std::
 }
 
 void World::refresh_state() {
+  if (_sprites_held) {
+    _sprites_owed = true;
+    return;
+  }
   _clear_light_registries();
   _rebuild_props();
   _rebuild_state();
   _add_mine_scene_light();
   request_redraw();
+}
+
+void World::hold_sprites(bool held) {
+  _sprites_held = held;
+  if (held || !_sprites_owed) return;
+  _sprites_owed = false;
+  refresh_state();
 }
 
 void World::set_target_highlight(TilePos tile, bool visible, bool valid) {

@@ -119,6 +119,10 @@ class World : public Node {
 
   // Rebuilds the sprite layers and lights from the map and the record, then redraws.
   void refresh_state();
+  // While held (the valley covered by the title), refresh_state only notes that the sprites are
+  // owed; letting go builds them then, once.
+  void hold_sprites(bool held);
+  bool sprites_held() const { return _sprites_held; }
   void set_target_highlight(TilePos tile, bool visible, bool valid = false);
   const TargetHighlight& target_highlight_state() const { return _map.target_highlight_state(); }
 
@@ -230,6 +234,8 @@ class World : public Node {
   Node* _state = nullptr;
   std::map<std::string, TexturePtr, std::less<>> _texture_cache;
   double _clock = 0.0;
+  bool _sprites_held = false;
+  bool _sprites_owed = false;
   int _redraws = 0;
   std::uint32_t _phase_hash = 0;
   std::optional<Rect2> _view;

@@ -117,6 +117,38 @@ TEST(ControllerStartUp, TheValleyDrawsNothingUnderTheTitle) {
   EXPECT_TRUE(drew_chunk());
 }
 
+// The props and their lights are built once the valley shows, not under the title, where a new
+// farm would only build them again.
+TEST(ControllerStartUp, TheValleysSpritesWaitForPlay) {
+  for (const Key choice : {Key::enter, Key::down}) {
+    SCOPED_TRACE(choice == Key::enter ? "new farm" : "options, then back");
+    PlayDriver d(shared_options());
+    World* world = d.controller().world();
+    const auto prop_asks = [&] {
+      int n = 0;
+      for (const auto& [path, asks] : d.host().memory_assets.asks())
+        if (path.starts_with("assets/art/prop.")) n += asks;
+      return n;
+    };
+    d.frame();
+    EXPECT_TRUE(world->sprites_held());
+    EXPECT_EQ(prop_asks(), 0);
+    if (choice == Key::enter) {
+      d.press(Key::enter);  // NEW FARM: the map loads again, its sprites once
+    } else {
+      d.press(Key::down);
+      d.press(Key::enter);  // OPTIONS: the journal opens over the valley
+      d.frame();
+    }
+    ASSERT_FALSE(title_of(d).visible());
+    EXPECT_FALSE(world->sprites_held());
+    const int asked = prop_asks();
+    EXPECT_GT(asked, 0);  // the farm's props looked up their pictures
+    d.frame();
+    EXPECT_EQ(prop_asks(), asked);  // once
+  }
+}
+
 // A save made by a played farm, with a change applied to its record.
 std::shared_ptr<MemoryStorage> save_fixture(const std::function<void(Json&)>& change) {
   auto storage = std::make_shared<MemoryStorage>();
