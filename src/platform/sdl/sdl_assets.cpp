@@ -17,13 +17,22 @@
 
 namespace loamridge {
 
+FileBytes read_file_bytes(const std::filesystem::path& file) {
+  FileBytes out;
+  void* data = SDL_LoadFile(file.string().c_str(), &out.size);
+  out.data = {data, SDL_free};
+  if (out.size > static_cast<std::size_t>(std::numeric_limits<int>::max())) out.data.reset();
+  return out;
+}
+
+SDL_RWops* FileBytes::stream() const { return data ? SDL_RWFromConstMem(data.get(), static_cast<int>(size)) : nullptr; }
+
 std::shared_ptr<Image> load_image_file(const std::filesystem::path& file) {
   // Read whole, then decoded from memory: telling the format from a file stream cost a seek
   // for every format SDL_image knows, each a system call.
-  std::size_t size = 0;
-  const std::unique_ptr<void, void (*)(void*)> bytes(SDL_LoadFile(file.string().c_str(), &size), SDL_free);
-  if (!bytes || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.get(), static_cast<int>(size)), 1);
+  const FileBytes bytes = read_file_bytes(file);
+  SDL_RWops* source = bytes.stream();
+  SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
   if (!loaded) return nullptr;
   std::shared_ptr<Image> image;
   if (!loaded->format->palette && !SDL_HasColorKey(loaded)) {

@@ -10,7 +10,19 @@
 
 #include "platform/assets.hpp"
 
+struct SDL_RWops;
+
 namespace loamridge {
+
+// A whole file read into memory by SDL; null `data` when it could not be read (or is too large
+// for SDL's streams).
+struct FileBytes {
+  std::unique_ptr<void, void (*)(void*)> data{nullptr, nullptr};
+  std::size_t size = 0;
+  // A stream over the bytes, closed by whoever takes it; null without them.
+  SDL_RWops* stream() const;
+};
+FileBytes read_file_bytes(const std::filesystem::path& file);
 
 // Decodes a PNG (or any format SDL2_image reads) into RGBA8; null when unreadable.
 std::shared_ptr<Image> load_image_file(const std::filesystem::path& file);

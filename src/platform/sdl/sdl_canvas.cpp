@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -275,18 +274,8 @@ TTF_Font* SdlCanvas::font(std::string_view path, int size, int outline) {
 TTF_Font* SdlCanvas::open_font(std::string_view path, int size) {
   if (path.empty()) return nullptr;
   auto it = _font_files.find(path);
-  if (it == _font_files.end()) {
-    std::size_t bytes = 0;
-    void* data = SDL_LoadFile(std::string(path).c_str(), &bytes);
-    if (data && bytes > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-      SDL_free(data);
-      data = nullptr;
-    }
-    it = _font_files.emplace(std::string(path), FontBytes{{data, SDL_free}, bytes}).first;
-  }
-  const FontBytes& file = it->second;
-  if (!file.data) return nullptr;
-  SDL_RWops* source = SDL_RWFromConstMem(file.data.get(), static_cast<int>(file.size));
+  if (it == _font_files.end()) it = _font_files.emplace(std::string(path), read_file_bytes(std::string(path))).first;
+  SDL_RWops* source = it->second.stream();
   return source ? TTF_OpenFontRW(source, 1, std::max(1, size)) : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/sdl/sdl_assets.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -82,12 +83,8 @@ class SdlCanvas : public Canvas {
   std::map<std::string, _TTF_Font*, std::less<>> _fonts;  // "path|size|outline"
   std::map<std::string, bool, std::less<>> _font_ok;
   // Each font file read once: every size opens from these bytes, and a glyph never waits on a
-  // seek and a read of the disk. Null data: the file could not be read.
-  struct FontBytes {
-    std::unique_ptr<void, void (*)(void*)> data{nullptr, nullptr};
-    std::size_t size = 0;
-  };
-  std::map<std::string, FontBytes, std::less<>> _font_files;
+  // seek and a read of the disk.
+  std::map<std::string, FileBytes, std::less<>> _font_files;
   std::unordered_map<std::string, TextEntry> _text_cache;
   std::unordered_map<std::string, Vec2> _measure_cache;
   std::vector<std::uint8_t> _upload_band;  // a picture's rows in the texture's layout, on their way
